@@ -1,0 +1,17 @@
+#pragma once
+
+#include <QString>
+#include <utility>
+
+namespace intake {
+
+// Makes sure a folder exists, creating missing parents. Blanks at both ends and trailing
+// backslashes are removed first; an existing file or folder at the path is left alone.
+void mkdir(const QString& path);
+
+// Captures the shell's icon of an existing file into the icon cache
+// ("./skn/images/<cid>/<name>.png", relative to the working directory) and returns
+// (name, that relative path). Throws OndrelError on every failure.
+std::pair<QString, QString> bitmapFromHIcon(const QString& filepath, int cid);
+
+} // namespace intake

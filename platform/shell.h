@@ -1,0 +1,49 @@
+#pragma once
+
+#include <QImage>
+#include <QString>
+
+namespace platform {
+
+// What the launcher asks of the desktop shell. One implementation per operating system
+// (shell_posix.cpp, shell_win.cpp), picked by the build; tests install a recording fake.
+// Methods that can fail throw OndrelError with a message for the user.
+class Shell
+{
+public:
+    virtual ~Shell() = default;
+
+    struct FileIcon
+    {
+        QImage icon;         // the file's large icon, exactly 32 x 32, QImage::Format_ARGB32
+        QString displayName; // what the shell shows as the file's name
+    };
+    // The icon and display name the shell shows for an existing file.
+    virtual FileIcon fileIcon(const QString& path) = 0;
+
+    // The target path of a shortcut file; empty when the shortcut names no file-system path.
+    // Throws when the file cannot be read as a shortcut at all.
+    virtual QString shortcutTarget(const QString& path) = 0;
+
+    // Turns the plain text of a drop into the text the intake classifies: file URLs become
+    // local paths, everything else stays exactly as dropped. Several lines stay several lines.
+    virtual QString dropPayload(const QString& text) const = 0;
+
+    // Expands a leading "~" to the user's home folder.
+    virtual QString expandHome(const QString& path) const = 0;
+
+    // Opens a target the way the desktop opens it (a program runs, a document opens in its
+    // application, a web address in the browser). Returns false and a reason in the user's
+    // language when nothing could be started.
+    virtual bool launch(const QString& target, QString* reason) = 0;
+};
+
+// The shell of this operating system.
+Shell& systemShell();
+
+// The shell the program uses: the system's unless a test installed another.
+Shell& shell();
+// Installs `replacement` (not owned) as the shell; nullptr restores the system's.
+void setShell(Shell* replacement);
+
+} // namespace platform

@@ -1,0 +1,321 @@
+#include "mysqlite.h"
+
+#include "ondrelerror.h"
+#include "platform/programdir.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <sqlite3.h>
+
+namespace {
+
+const char* const kCreateLine = "CREATE TABLE Line (ID INTEGER PRIMARY KEY AUTOINCREMENT NOT NULL, "
+                                "name CHAR (50) NOT NULL)";
+const char* const kCreateLineNext =
+    "CREATE TABLE line_next (ID INTEGER PRIMARY KEY AUTOINCREMENT NOT NULL, name CHAR(20) NOT "
+    "NULL, cid INT NOT NULL, icon CHAR(500), type INT, filepath CHAR(500))";
+const char* const kCreateConfig = "CREATE TABLE config (ID INTEGER PRIMARY KEY AUTOINCREMENT, "
+                                  "RadioName VARCHAR (13), checked BOOLEAN)";
+
+// Row order is ascending ID everywhere; saying so keeps it independent of the query plan.
+const char* const kItemColumns = "SELECT ID, name, cid, icon, type, filepath FROM line_next ";
+
+QString errorText(sqlite3* db)
+{
+    return db ? QString::fromUtf8(sqlite3_errmsg(db)) : QStringLiteral("out of memory");
+}
+
+// One prepared statement, finalized however the operation ends.
+class Statement
+{
+public:
+    Statement(sqlite3* db, const char* sql) : m_db(db)
+    {
+        if (sqlite3_prepare_v2(db, sql, -1, &m_stmt, nullptr) != SQLITE_OK)
+            throw OndrelError(QStringLiteral("line.db: %1").arg(errorText(db)));
+    }
+    ~Statement() { sqlite3_finalize(m_stmt); }
+    Statement(const Statement&) = delete;
+    Statement& operator=(const Statement&) = delete;
+
+    Statement& bind(int i, qint64 v)
+    {
+        check(sqlite3_bind_int64(m_stmt, i, v));
+        return *this;
+    }
+    Statement& bind(int i, const QString& v)
+    {
+        const QByteArray utf8 = v.toUtf8();
+        check(sqlite3_bind_text(m_stmt, i, utf8.constData(), int(utf8.size()), SQLITE_TRANSIENT));
+        return *this;
+    }
+    // True while a row is available; throws on any error (busy after the time-out included).
+    bool step()
+    {
+        const int rc = sqlite3_step(m_stmt);
+        if (rc == SQLITE_ROW)
+            return true;
+        if (rc == SQLITE_DONE)
+            return false;
+        throw OndrelError(QStringLiteral("line.db: %1").arg(errorText(m_db)));
+    }
+    void run()
+    {
+        while (step()) {
+        }
+    }
+    qint64 integer(int col) const { return sqlite3_column_int64(m_stmt, col); }
+    QString text(int col) const
+    {
+        const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(m_stmt, col));
+        return p ? QString::fromUtf8(p, sqlite3_column_bytes(m_stmt, col)) : QString();
+    }
+    QVariant value(int col) const
+    {
+        switch (sqlite3_column_type(m_stmt, col)) {
+        case SQLITE_INTEGER:
+            return QVariant(sqlite3_column_int64(m_stmt, col));
+        case SQLITE_FLOAT:
+            return QVariant(sqlite3_column_double(m_stmt, col));
+        case SQLITE_NULL:
+            return QVariant();
+        default:
+            return QVariant(text(col));
+        }
+    }
+
+private:
+    void check(int rc)
+    {
+        if (rc != SQLITE_OK)
+            throw OndrelError(QStringLiteral("line.db: %1").arg(errorText(m_db)));
+    }
+    sqlite3* m_db = nullptr;
+    sqlite3_stmt* m_stmt = nullptr;
+};
+
+Item readItem(const Statement& s)
+{
+    Item item;
+    item.ID = s.integer(0);
+    item.name = s.text(1);
+    item.cid = int(s.integer(2));
+    item.icon = s.text(3);
+    item.type = int(s.integer(4));
+    item.filepath = s.text(5);
+    return item;
+}
+
+} // namespace
+
+bool ConfigRow::isChecked() const
+{
+    // SQLite gives BOOLEAN numeric affinity, so "1" typed by hand is stored as the integer 1.
+    if (checked.typeId() == QMetaType::LongLong || checked.typeId() == QMetaType::Int)
+        return checked.toLongLong() == 1;
+    if (checked.typeId() == QMetaType::Double)
+        return checked.toDouble() == 1.0;
+    return false;
+}
+
+MySqlite::MySqlite() { open(platform::programDirectory()); }
+
+MySqlite::MySqlite(const QString& programDir) { open(programDir); }
+
+MySqlite::~MySqlite() { sqlite3_close_v2(m_db); }
+
+QStringList MySqlite::createStatements()
+{
+    return {QString::fromLatin1(kCreateLine), QString::fromLatin1(kCreateLineNext),
+            QString::fromLatin1(kCreateConfig)};
+}
+
+void MySqlite::fail(const char* what) const
+{
+    throw OndrelError(QStringLiteral("%1: %2: %3").arg(m_path, QString::fromUtf8(what),
+                                                       errorText(m_db)));
+}
+
+void MySqlite::open(const QString& programDir)
+{
+    if (!QDir::setCurrent(programDir))
+        throw OndrelError(QStringLiteral("cannot enter the program directory %1").arg(programDir));
+    m_path = QDir(programDir).absoluteFilePath(QString::fromLatin1(FileName));
+
+    // Only the file's existence is tested: an existing file is opened as it is.
+    if (!QFileInfo::exists(QString::fromLatin1(FileName)))
+        CreateTable();
+
+    // No SQLITE_OPEN_CREATE: the file exists now, and a vanished one must not be made empty.
+    if (sqlite3_open_v2(FileName, &m_db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK)
+        fail("cannot open");
+    sqlite3_busy_timeout(m_db, BusyTimeoutMs);
+}
+
+void MySqlite::CreateTable()
+{
+    sqlite3* db = nullptr;
+    auto cleanup = [&db] {
+        sqlite3_close_v2(db);
+        db = nullptr;
+    };
+    if (sqlite3_open_v2(FileName, &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) !=
+        SQLITE_OK) {
+        const QString reason = errorText(db);
+        cleanup();
+        throw OndrelError(QStringLiteral("%1: cannot create: %2").arg(m_path, reason));
+    }
+    sqlite3_busy_timeout(db, BusyTimeoutMs);
+    try {
+        for (const char* sql : {kCreateLine, kCreateLineNext, kCreateConfig})
+            Statement(db, sql).run();
+        Statement(db, "BEGIN").run();
+        for (const char* name : {"常用软件", "不常用软件", "常用网址", "文件夹"})
+            Statement(db, "INSERT INTO Line (name) VALUES (?)")
+                .bind(1, QString::fromUtf8(name))
+                .run();
+        const int seeds[] = {1, 0, 1, 0, 0};
+        for (int i = 1; i <= 5; ++i)
+            Statement(db, "INSERT INTO config (RadioName, checked) VALUES (?, ?)")
+                .bind(1, QStringLiteral("radioButton%1").arg(i))
+                .bind(2, seeds[i - 1])
+                .run();
+        Statement(db, "COMMIT").run();
+    } catch (...) {
+        cleanup();
+        throw;
+    }
+    cleanup();
+}
+
+QList<ConfigRow> MySqlite::SelectTableconfig()
+{
+    Statement s(m_db, "SELECT ID, RadioName, checked FROM config ORDER BY ID");
+    QList<ConfigRow> rows;
+    while (s.step())
+        rows.append(ConfigRow{s.integer(0), s.text(1), s.value(2)});
+    return rows;
+}
+
+void MySqlite::updateTableconfig(const QString& RadioName, bool checked)
+{
+    Statement(m_db, "UPDATE config SET checked = ? WHERE RadioName = ?")
+        .bind(1, checked ? 1 : 0)
+        .bind(2, RadioName)
+        .run();
+}
+
+qint64 MySqlite::InsertTableLine(const QString& name)
+{
+    Statement(m_db, "INSERT INTO Line (name) VALUES (?)").bind(1, name).run();
+    return sqlite3_last_insert_rowid(m_db);
+}
+
+void MySqlite::updateTableLine(qint64 ID, const QString& name)
+{
+    Statement(m_db, "UPDATE Line SET name = ? WHERE ID = ?").bind(1, name).bind(2, ID).run();
+}
+
+void MySqlite::modifLinenext(qint64 ID, const QString& name)
+{
+    Statement(m_db, "UPDATE line_next SET name = ? WHERE ID = ?").bind(1, name).bind(2, ID).run();
+}
+
+std::pair<int, qint64> MySqlite::InsertTableLineNext(const QString& name, int cid,
+                                                     const QString& icon, int intype,
+                                                     const QString& infilepath)
+{
+    // A bottom slot owns at most one row: a later drop overwrites it.
+    if (cid == Cid::Slots && SelectLineNextCount(cid, name) > 0)
+        return updateTableLineNext(name, cid, icon, intype, infilepath);
+
+    Statement(m_db,
+              "INSERT INTO line_next (name, cid, icon, type, filepath) VALUES (?, ?, ?, ?, ?)")
+        .bind(1, name)
+        .bind(2, cid)
+        .bind(3, icon)
+        .bind(4, intype)
+        .bind(5, infilepath)
+        .run();
+    return {sqlite3_changes(m_db), sqlite3_last_insert_rowid(m_db)};
+}
+
+std::pair<int, qint64> MySqlite::updateTableLineNext(const QString& name, int cid,
+                                                     const QString& icon, int intype,
+                                                     const QString& infilepath)
+{
+    Statement(m_db, "UPDATE line_next SET icon = ?, type = ?, filepath = ? "
+                    "WHERE name = ? AND cid = ?")
+        .bind(1, icon)
+        .bind(2, intype)
+        .bind(3, infilepath)
+        .bind(4, name)
+        .bind(5, cid)
+        .run();
+    // No caller reads the ID of an update; the last inserted row's ID is as good as any.
+    return {sqlite3_changes(m_db), sqlite3_last_insert_rowid(m_db)};
+}
+
+QList<Category> MySqlite::SelectTableLine()
+{
+    Statement s(m_db, "SELECT ID, name FROM Line ORDER BY ID");
+    QList<Category> rows;
+    while (s.step())
+        rows.append(Category{s.integer(0), s.text(1)});
+    return rows;
+}
+
+QList<Item> MySqlite::SelectTableLineNext(int cid)
+{
+    static const QByteArray sql = QByteArray(kItemColumns) + "WHERE cid = ? ORDER BY ID";
+    Statement s(m_db, sql.constData());
+    s.bind(1, cid);
+    QList<Item> rows;
+    while (s.step())
+        rows.append(readItem(s));
+    return rows;
+}
+
+QList<Item> MySqlite::SceashLineNext(const QString& name)
+{
+    // No ESCAPE clause: "%" and "_" typed by the user keep their wildcard meaning.
+    static const QByteArray sql =
+        QByteArray(kItemColumns) + "WHERE name LIKE '%' || ? || '%' ORDER BY ID";
+    Statement s(m_db, sql.constData());
+    s.bind(1, name);
+    QList<Item> rows;
+    while (s.step())
+        rows.append(readItem(s));
+    return rows;
+}
+
+int MySqlite::SelectLineNextCount(int cid, const std::optional<QString>& name)
+{
+    if (name) {
+        Statement s(m_db, "SELECT COUNT(*) FROM line_next WHERE cid = ? AND name = ?");
+        s.bind(1, cid).bind(2, *name);
+        return s.step() ? int(s.integer(0)) : 0;
+    }
+    Statement s(m_db, "SELECT COUNT(*) FROM line_next WHERE cid = ?");
+    s.bind(1, cid);
+    return s.step() ? int(s.integer(0)) : 0;
+}
+
+QHash<int, int> MySqlite::countsByCid()
+{
+    Statement s(m_db, "SELECT cid, COUNT(*) FROM line_next GROUP BY cid");
+    QHash<int, int> counts;
+    while (s.step())
+        counts.insert(int(s.integer(0)), int(s.integer(1)));
+    return counts;
+}
+
+void MySqlite::deleteTableLine(qint64 ID)
+{
+    Statement(m_db, "DELETE FROM Line WHERE ID = ?").bind(1, ID).run();
+}
+
+void MySqlite::deleteTableLineNext(qint64 ID)
+{
+    Statement(m_db, "DELETE FROM line_next WHERE ID = ?").bind(1, ID).run();
+}

@@ -1,0 +1,61 @@
+#pragma once
+
+#include "item.h"
+
+#include <QHash>
+#include <QList>
+#include <QString>
+#include <optional>
+#include <utility>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+// The launcher database `line.db`: the only code that touches the file. Every statement is a
+// constant text with bound values; every write is committed (autocommit) before the operation
+// returns. Every failure throws OndrelError.
+class MySqlite
+{
+public:
+    // Makes the program's own directory (found from the running executable) the working
+    // directory, creates `line.db` there when missing, and opens it.
+    MySqlite();
+    // The same with an explicit program directory (tests, tools).
+    explicit MySqlite(const QString& programDir);
+    ~MySqlite();
+    MySqlite(const MySqlite&) = delete;
+    MySqlite& operator=(const MySqlite&) = delete;
+
+    static constexpr const char* FileName = "line.db";
+    // How long a statement waits for another process's lock before it fails.
+    static constexpr int BusyTimeoutMs = 3000;
+
+    QList<ConfigRow> SelectTableconfig();
+    void updateTableconfig(const QString& RadioName, bool checked);
+    qint64 InsertTableLine(const QString& name);
+    void updateTableLine(qint64 ID, const QString& name);
+    void modifLinenext(qint64 ID, const QString& name);
+    std::pair<int, qint64> InsertTableLineNext(const QString& name, int cid, const QString& icon,
+                                               int intype, const QString& infilepath);
+    std::pair<int, qint64> updateTableLineNext(const QString& name, int cid, const QString& icon,
+                                               int intype, const QString& infilepath);
+    QList<Category> SelectTableLine();
+    QList<Item> SelectTableLineNext(int cid);
+    QList<Item> SceashLineNext(const QString& name);
+    int SelectLineNextCount(int cid, const std::optional<QString>& name = std::nullopt);
+    // Header counts for every container in one scan: cid -> number of items.
+    QHash<int, int> countsByCid();
+    void deleteTableLine(qint64 ID);
+    void deleteTableLineNext(qint64 ID);
+
+    // The exact statements that create the three tables, in creation order.
+    static QStringList createStatements();
+
+private:
+    void open(const QString& programDir);
+    void CreateTable();
+    [[noreturn]] void fail(const char* what) const;
+
+    sqlite3* m_db = nullptr;
+    QString m_path;
+};

@@ -1,0 +1,29 @@
+#pragma once
+
+#include "platform/shell.h"
+
+#include <QHash>
+#include <QStringList>
+
+// A recording shell for tests: launches are logged instead of started, icons are a solid
+// square, shortcut targets come from a table, and it installs itself for its lifetime.
+class FakeShell final : public platform::Shell
+{
+public:
+    FakeShell();
+    ~FakeShell() override;
+
+    FileIcon fileIcon(const QString& path) override;
+    QString shortcutTarget(const QString& path) override;
+    QString dropPayload(const QString& text) const override;
+    QString expandHome(const QString& path) const override;
+    bool launch(const QString& target, QString* reason) override;
+
+    QStringList launched;                  // every target asked to launch, in order
+    QHash<QString, QString> shortcuts;     // .lnk path -> target
+    QHash<QString, QString> displayNames;  // path -> display name (default: the file name)
+    bool failLaunch = false;               // launches fail with `launchFailure`
+    QString launchFailure = QStringLiteral("没有关联的程序");
+    bool failIcon = false;                 // icon capture fails
+    QRgb iconColour = qRgba(0x11, 0x22, 0x33, 0xff);
+};
