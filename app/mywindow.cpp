@@ -1,0 +1,274 @@
+#include "mywindow.h"
+
+#include "dialogs/fabout.h"
+#include "dialogs/fmodif.h"
+#include "dialogs/fset.h"
+#include "dialogs/fsupport.h"
+#include "need.h"
+#include "storage/mysqlite.h"
+#include "storage/ondrelerror.h"
+#include "widgets/line.h"
+#include "widgets/line_next.h"
+#include "widgets/mybutton.h"
+#include "widgets/myqlabel.h"
+#include "widgets/popupmenu.h"
+
+#include <QMenu>
+#include <QMouseEvent>
+
+MyWindow::MyWindow() : QMainWindow(nullptr)
+{
+    // Step order matters: the settings dialog reads config (so the database must be open),
+    // the panes go into layouts that setupUi makes, and the flags are reloaded last.
+    fsupport = new Fsupport;
+    fabout = new Fabout;
+    fset = new Fset;
+    pushButton1 = new QPushButton;
+    pushButton2 = new QPushButton;
+    obj = nullptr;
+    ctrol = -1;
+    installEventFilter(this);
+    setupUi(this);
+    insertLine();
+    insert_order();
+    stackedWidget->setCurrentIndex(0);
+    setWindowFlags(Qt::FramelessWindowHint);
+    setWindowOpacity(0.97);
+    setAttribute(Qt::WA_TranslucentBackground);
+    child_window = new Fmodif;
+    connect(child_window->Button_confirm, &QPushButton::clicked, this, &MyWindow::confirmclick);
+    popMenu = popup::build(this, {{QStringLiteral("关于"), {}},
+                                  {QStringLiteral("新增栏目"), QStringLiteral(":/skn/images/add.png")},
+                                  {QStringLiteral("addSeparator"), {}},
+                                  {QStringLiteral("赞助开发"), QStringLiteral(":/skn/images/赞助开发.png")}});
+    connect(popMenu, &QMenu::triggered, this, &MyWindow::menu_action);
+    inserbottomButton();
+    inisqliteset();
+}
+
+MyWindow::~MyWindow()
+{
+    delete popMenu;
+    delete child_window;
+    delete fset;
+    delete fabout;
+    delete fsupport;
+}
+
+void MyWindow::inisqliteset()
+{
+    const QList<ConfigRow> rows = need::mysqlite->SelectTableconfig();
+    need::getSet.clear();
+    for (const ConfigRow& row : rows)
+        need::getSet.append(row.isChecked());
+}
+
+void MyWindow::insertLine()
+{
+    const QList<Category> categories = need::mysqlite->SelectTableLine();
+    // One scan for every header's count instead of one query per category.
+    const QHash<int, int> counts = need::mysqlite->countsByCid();
+    for (const Category& category : categories) {
+        auto* header = new line;
+        need::arr_line.append(header);
+        header->ID = category.ID;
+        header->pushButton_fl->setText(headerTitle(category.name, counts.value(int(category.ID))));
+        verticalLayout_2->addWidget(header);
+        insertLine_next(category.ID);
+    }
+}
+
+void MyWindow::insertLine_next(qint64 ID)
+{
+    auto* pane = new line_next;
+    need::arr_next.append(pane);
+    pane->ID = ID;
+    pane->hide();
+    const QList<Item> items = need::mysqlite->SelectTableLineNext(int(ID));
+    for (const Item& item : items)
+        pane->newico(item);
+    verticalLayout_2->addWidget(pane);
+}
+
+void MyWindow::insert_order()
+{
+    QVBoxLayout* layouts[] = {Layout_2, Layout_3, Layout_4, Layout_5};
+    for (int i = 0; i < 4; ++i) {
+        auto* pane = new line_next;
+        need::arr_other[i] = pane;
+        pane->ID = -i - 2;
+        const QList<Item> items = need::mysqlite->SelectTableLineNext(int(pane->ID));
+        if (i == 3)
+            pane->setAcceptDrops(false);
+        for (const Item& item : items)
+            pane->newico(item);
+        layouts[i]->addWidget(pane);
+    }
+}
+
+void MyWindow::inserbottomButton()
+{
+    pushButton1->setObjectName(QStringLiteral("pushButton_1"));
+    pushButton1->setMinimumSize(32, 32);
+    pushButton1->setMaximumSize(32, 32);
+    connect(pushButton1, &QPushButton::clicked, this, &MyWindow::menucheck);
+    horizontalLayout_4->addWidget(pushButton1);
+
+    const QList<Item> rows = need::mysqlite->SelectTableLineNext(-1);
+    for (int n = 1; n <= 6; ++n) {
+        auto* slot = new MyButton;
+        slot->setObjectName(QStringLiteral("bottomButton%1").arg(n));
+        slot->setMinimumSize(32, 32);
+        slot->setMaximumSize(32, 32);
+        for (const Item& row : rows) {
+            if (row.name == slot->objectName()) {
+                slot->conncheck(row);
+                break;
+            }
+        }
+        horizontalLayout_4->addWidget(slot);
+    }
+
+    pushButton2->setObjectName(QStringLiteral("pushButton_2"));
+    pushButton2->setMinimumSize(32, 32);
+    pushButton2->setMaximumSize(32, 32);
+    connect(pushButton2, &QPushButton::clicked, this, &MyWindow::setcheck);
+    horizontalLayout_4->addWidget(pushButton2);
+}
+
+bool MyWindow::eventFilter(QObject* watched, QEvent* event)
+{
+    QMainWindow::eventFilter(watched, event);
+    switch (event->type()) {
+    case QEvent::MouseButtonPress:
+        old_pos = static_cast<QMouseEvent*>(event)->globalPosition().toPoint();
+        break;
+    case QEvent::MouseButtonRelease:
+        old_pos.reset();
+        break;
+    case QEvent::MouseMove:
+        if (old_pos) {
+            const QPoint now = static_cast<QMouseEvent*>(event)->globalPosition().toPoint();
+            const QPoint delta = now - *old_pos;
+            move(x() + delta.x(), y() + delta.y());
+            old_pos = now;
+        }
+        break;
+    default:
+        break;
+    }
+    return false;
+}
+
+void MyWindow::myminclick() { showMinimized(); }
+
+void MyWindow::mycloseclick() { close(); }
+
+void MyWindow::mypanclick()
+{
+    QPushButton* const buttons[] = {pushButton_pan1, pushButton_pan2, pushButton_pan3,
+                                    pushButton_pan4, pushButton_sceach};
+    for (int i = 0; i < 5; ++i) {
+        if (buttons[i] != sender()) {
+            buttons[i]->setChecked(false);
+            continue;
+        }
+        buttons[i]->setChecked(true);
+        if (i == 4) {
+            const bool searched = runGuarded([this] {
+                line_next* pane = need::arr_other.value(3);
+                pane->deletenewico();
+                const QList<Item> found = need::mysqlite->SceashLineNext(lineEdit1->text());
+                for (const Item& item : found)
+                    pane->newico(item);
+            });
+            if (!searched)
+                return;
+        }
+        stackedWidget->setCurrentIndex(i);
+    }
+}
+
+void MyWindow::menucheck()
+{
+    const int h = popMenu->sizeHint().height();
+    popup::exec(popMenu, pushButton1->mapToGlobal(QPoint(1, -h - 5)));
+}
+
+void MyWindow::menu_action(QAction* action)
+{
+    const QString text = action->text();
+    if (text == QLatin1String("新增栏目")) {
+        show_child(1, QStringLiteral("新增栏目->栏目名称？"), QStringLiteral("输入栏目名称"));
+    } else if (text == QLatin1String("关于")) {
+        fabout->show();
+        fabout->winmove(this);
+    } else if (text == QLatin1String("赞助开发")) {
+        fsupport->show();
+        fsupport->winmove(this);
+    }
+}
+
+void MyWindow::setcheck()
+{
+    fset->show();
+    fset->winmove(this);
+}
+
+void MyWindow::show_child(int mode, const QString& title, const QString& placeholder,
+                          QWidget* target)
+{
+    if (target)
+        obj = target;
+    child_window->label_a1->setText(title);
+    child_window->Edit_modif->setPlaceholderText(placeholder);
+    ctrol = mode;
+    child_window->show();
+    child_window->winmove(this);
+}
+
+void MyWindow::confirmclick()
+{
+    const QString name = child_window->Edit_modif->text();
+    if (name.isEmpty())
+        return;
+    runGuarded([&] {
+        switch (ctrol) {
+        case 1: {
+            const qint64 id = need::mysqlite->InsertTableLine(name);
+            auto* header = new line;
+            need::arr_line.append(header);
+            header->ID = id;
+            header->pushButton_fl->setText(headerTitle(name, 0));
+            verticalLayout_2->addWidget(header);
+            insertLine_next(id);
+            child_window->Edit_modif->clear();
+            child_window->close();
+            break;
+        }
+        case 2: {
+            auto* header = qobject_cast<line*>(obj.data());
+            if (!header)
+                return;
+            need::mysqlite->updateTableLine(header->ID, name);
+            child_window->Edit_modif->clear();
+            const int count = need::mysqlite->SelectLineNextCount(int(header->ID));
+            header->pushButton_fl->setText(headerTitle(name, count));
+            child_window->close();
+            break;
+        }
+        case 3: {
+            auto* tile = qobject_cast<myQLabel*>(obj.data());
+            if (!tile)
+                return;
+            need::mysqlite->modifLinenext(tile->sub.ID, name);
+            tile->priSetText(name);
+            child_window->Edit_modif->clear();
+            child_window->close();
+            break;
+        }
+        default:
+            break;
+        }
+    });
+}

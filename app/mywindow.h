@@ -1,0 +1,58 @@
+#pragma once
+
+#include "ui_form.h"
+
+#include <QMainWindow>
+#include <QPointer>
+#include <optional>
+
+class Fabout;
+class Fmodif;
+class Fset;
+class Fsupport;
+class QMenu;
+
+// The launcher's one main window: title bar, search row, page tabs, five pages and the bottom
+// bar, built in a fixed order of steps.
+class MyWindow : public QMainWindow, public Ui_MainWindow
+{
+    Q_OBJECT
+
+public:
+    MyWindow();
+    ~MyWindow() override;
+
+    Fsupport* fsupport = nullptr;
+    Fabout* fabout = nullptr;
+    Fset* fset = nullptr;
+    QPushButton* pushButton1 = nullptr; // the menu button of the bottom bar
+    QPushButton* pushButton2 = nullptr; // the settings button of the bottom bar
+    QPointer<QWidget> obj;              // target of a pending rename
+    int ctrol = -1;                     // edit mode of the name entry dialog, -1 when none
+    Fmodif* child_window = nullptr;
+    QMenu* popMenu = nullptr;
+    std::optional<QPoint> old_pos;      // last pointer position of a window drag
+
+    // Refills the option flags from the config rows, one per row in table order.
+    static void inisqliteset();
+
+    void insertLine();
+    void insertLine_next(qint64 ID);
+    void insert_order();
+    void inserbottomButton();
+    // Opens the name entry dialog for edit mode `mode`; returns at once.
+    void show_child(int mode, const QString& title, const QString& placeholder,
+                    QWidget* target = nullptr);
+
+public Q_SLOTS:
+    void myminclick();
+    void mycloseclick();
+    void mypanclick();
+    void menucheck();
+    void menu_action(QAction* action);
+    void setcheck();
+    void confirmclick();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+};

@@ -1,0 +1,45 @@
+#pragma once
+
+#include "storage/item.h"
+
+#include <QList>
+#include <QMap>
+#include <QString>
+#include <optional>
+#include <utility>
+
+class MyWindow;
+class MySqlite;
+class line;
+class line_next;
+
+// The shared registry: process-wide values through which every widget reaches the header rows,
+// the panes, the main window, the option flags and the database. Plain shared values, never
+// copies: every part of the program reads and changes the same objects.
+namespace need {
+
+extern QList<line*> arr_line;           // header rows, in page order
+extern QList<line_next*> arr_next;      // category panes, same order as arr_line
+extern QMap<int, line_next*> arr_other; // 0..2: fixed pages (cid -2..-4), 3: the search pane
+extern MyWindow* myshow;                // the main window, once built
+extern QList<bool> getSet;              // option flags, one per config row
+extern MySqlite* mysqlite;              // the one connection to line.db
+
+// Sets the registry up; as its last act opens the database in `programDir` (the running
+// executable's folder when empty), which becomes the working directory. Throws on failure.
+void setup(const QString& programDir = QString());
+// Closes the database and empties the registry (tests start each case afresh).
+void teardown();
+
+// Option flag `i`, false when the list is shorter (a config table missing rows).
+bool flag(int i);
+
+std::optional<Item> writetosqlite(const QString& filepath, int cid,
+                                  const std::optional<QString>& name = std::nullopt);
+QString get_title(const QString& url);
+void mkdir(const QString& path);
+std::pair<QString, QString> bitmapFromHIcon(const QString& filepath, int cid);
+// Shows every category pane whose ID equals `ID` and hides the others.
+void showandhide(qint64 ID);
+
+} // namespace need

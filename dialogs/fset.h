@@ -1,0 +1,25 @@
+#pragma once
+
+#include "ui_set.h"
+
+#include <QList>
+#include <QMainWindow>
+
+class QRadioButton;
+
+// The settings dialog: open on a single or a double click; nothing, minimise or close after
+// opening. Each radio button is one config row and one option flag.
+class Fset : public QMainWindow, public Ui_set_Dialog
+{
+    Q_OBJECT
+
+public:
+    Fset();
+    void winmove(const QWidget* main);
+    QList<QRadioButton*> radioButtons() const;
+
+public Q_SLOTS:
+    void iniRadioButton();
+    void sureclick();
+    void setclose();
+};

@@ -1,0 +1,131 @@
+#include "line.h"
+
+#include "app/mywindow.h"
+#include "app/need.h"
+#include "dialogs/messagebox.h"
+#include "line_next.h"
+#include "platform/shell.h"
+#include "popupmenu.h"
+#include "storage/mysqlite.h"
+#include "storage/ondrelerror.h"
+
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QMenu>
+#include <QMimeData>
+#include <QRegularExpression>
+
+QString headerTitle(const QString& name, int count)
+{
+    // Concatenated, not arg(): a name may itself contain "%1".
+    return name + QStringLiteral(" {") + QString::number(count) + QLatin1Char('}');
+}
+
+QString rewriteCount(const QString& title, int k)
+{
+    static const QRegularExpression digits(QStringLiteral("[0-9]+"));
+    QString result = title;
+    return result.replace(digits, QString::number(k));
+}
+
+line::line()
+{
+    setAcceptDrops(true);
+    setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(this, &QWidget::customContextMenuRequested, this, &line::on_context_menu);
+    setupUi(this);
+}
+
+line::~line() { delete popMenu; }
+
+QMenu* line::menu()
+{
+    // Built on first use: a page of many categories would otherwise pay for menus nobody opens.
+    if (!popMenu) {
+        popMenu = popup::build(this, {{QStringLiteral("栏目改名"), QStringLiteral(":/skn/images/Modify.png")},
+                                      {QStringLiteral("新增栏目"), QStringLiteral(":/skn/images/add.png")},
+                                      {QStringLiteral("删除栏目"), QStringLiteral(":/skn/images/delete.png")},
+                                      {QStringLiteral("addSeparator"), {}},
+                                      {QStringLiteral("取消"), {}}});
+        connect(popMenu, &QMenu::triggered, this, &line::menu_action);
+    }
+    return popMenu;
+}
+
+void line::refreshpanetitle(int k) { pushButton_fl->setText(rewriteCount(pushButton_fl->text(), k)); }
+
+void line::mychoose()
+{
+    qint64 wanted = -1;
+    const QObject* button = sender();
+    for (line* header : std::as_const(need::arr_line)) {
+        if (header->pushButton_down != button)
+            header->pushButton_down->setChecked(false);
+        else if (header->pushButton_down->isChecked())
+            wanted = header->ID;
+    }
+    need::showandhide(wanted);
+}
+
+void line::on_context_menu(const QPoint& pos) { popup::exec(menu(), mapToGlobal(pos)); }
+
+void line::menu_action(QAction* action)
+{
+    const QString text = action->text();
+    if (text == QLatin1String("栏目改名"))
+        need::myshow->show_child(2, QStringLiteral("栏目改名？"), QStringLiteral("输入一个名称"), this);
+    else if (text == QLatin1String("新增栏目"))
+        need::myshow->show_child(1, QStringLiteral("新增栏目->栏目名称？"),
+                                 QStringLiteral("输入栏目名称"));
+    else if (text == QLatin1String("删除栏目"))
+        deleteCategory();
+}
+
+void line::deleteCategory()
+{
+    runGuarded([this] {
+        if (need::mysqlite->SelectLineNextCount(int(ID)) > 0) {
+            QMessageBox box(QMessageBox::Critical, QStringLiteral("错误提示"),
+                            QStringLiteral("该栏目内容不为空，不允许删除。"), QMessageBox::NoButton,
+                            this);
+            box.addButton(QStringLiteral("返回"), QMessageBox::AcceptRole);
+            messagebox::exec(box);
+            return;
+        }
+        need::mysqlite->deleteTableLine(ID);
+        // Detached now, destroyed later: this runs inside the header's own menu handler.
+        setParent(nullptr);
+        deleteLater();
+        need::arr_line.removeOne(this);
+        for (line_next* pane : std::as_const(need::arr_next)) {
+            if (pane->ID == ID) {
+                pane->setParent(nullptr);
+                pane->deleteLater();
+                need::arr_next.removeOne(pane);
+                break;
+            }
+        }
+    });
+}
+
+void line::dragEnterEvent(QDragEnterEvent* event) { event->acceptProposedAction(); }
+
+void line::dropEvent(QDropEvent* event)
+{
+    QMainWindow::dropEvent(event);
+    const QString text = platform::shell().dropPayload(event->mimeData()->text());
+    if (text.isEmpty())
+        return;
+    event->acceptProposedAction();
+    runGuarded([&] {
+        const std::optional<Item> item = need::writetosqlite(text, int(ID));
+        if (!item)
+            return;
+        for (line_next* pane : std::as_const(need::arr_next)) {
+            if (pane->ID == ID) {
+                pane->newico(*item);
+                refreshpanetitle(pane->tileCount());
+            }
+        }
+    });
+}

@@ -1,0 +1,45 @@
+#pragma once
+
+#include "ui_line.h"
+
+#include <QMainWindow>
+
+class QMenu;
+
+// A category header row: the expand marker and the title "name {count}". Lives inside the
+// category page's list layout, directly above its item pane.
+class line : public QMainWindow, public Ui_line
+{
+    Q_OBJECT
+
+public:
+    line();
+    ~line() override;
+
+    qint64 ID = -1;
+
+    // Rewrites every run of ASCII digits in the title with `k`.
+    void refreshpanetitle(int k);
+    // The context menu, built when first needed.
+    QMenu* menu();
+
+public Q_SLOTS:
+    void mychoose();
+    void on_context_menu(const QPoint& pos);
+    void menu_action(QAction* action);
+
+protected:
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
+
+private:
+    void deleteCategory();
+
+    QMenu* popMenu = nullptr;
+};
+
+// A header's title: the category's name, " {", its item count, "}".
+QString headerTitle(const QString& name, int count);
+
+// The title rewrite on its own: every maximal run of ASCII digits becomes `k`.
+QString rewriteCount(const QString& title, int k);

@@ -1,0 +1,127 @@
+#include "line_next.h"
+
+#include "app/need.h"
+#include "line.h"
+#include "myqlabel.h"
+#include "platform/shell.h"
+#include "storage/ondrelerror.h"
+
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QMimeData>
+
+line_next::line_next()
+{
+    setAcceptDrops(true);
+    setupUi(this);
+}
+
+int line_next::tileCount() const { return gridLayout->count() + int(m_pending.size()); }
+
+QList<myQLabel*> line_next::tiles()
+{
+    makePendingTiles();
+    QList<myQLabel*> result;
+    result.reserve(gridLayout->count());
+    for (int i = 0; i < gridLayout->count(); ++i) {
+        if (auto* tile = qobject_cast<myQLabel*>(gridLayout->itemAt(i)->widget()))
+            result.append(tile);
+    }
+    return result;
+}
+
+void line_next::placeTile(myQLabel* tile, int index)
+{
+    gridLayout->addWidget(tile, index / 4, index % 4, 1, 1);
+}
+
+void line_next::newico(const Item& item)
+{
+    if (!m_tilesMade && !isVisible()) {
+        m_pending.append(item);
+        return;
+    }
+    makePendingTiles();
+    auto* tile = new myQLabel(this);
+    tile->setItem(item);
+    placeTile(tile, gridLayout->count());
+}
+
+void line_next::makePendingTiles()
+{
+    if (m_tilesMade)
+        return;
+    m_tilesMade = true;
+    const QList<Item> pending = std::exchange(m_pending, {});
+    for (const Item& item : pending) {
+        auto* tile = new myQLabel(this);
+        tile->setItem(item);
+        placeTile(tile, gridLayout->count());
+    }
+}
+
+void line_next::showEvent(QShowEvent* event)
+{
+    makePendingTiles();
+    QMainWindow::showEvent(event);
+}
+
+void line_next::refrechnewico()
+{
+    const QList<myQLabel*> all = tiles();
+    for (myQLabel* tile : all)
+        gridLayout->removeWidget(tile);
+    for (int i = 0; i < all.size(); ++i)
+        placeTile(all.at(i), i);
+    refreshpanetitle();
+}
+
+bool line_next::deletenewicofromid(qint64 itemId)
+{
+    const QList<myQLabel*> all = tiles();
+    for (qsizetype i = all.size() - 1; i >= 0; --i) {
+        myQLabel* tile = all.at(i);
+        if (tile->sub.ID == itemId) {
+            tile->deleteLater();
+            tile->setParent(nullptr);
+            refrechnewico();
+            return true;
+        }
+    }
+    return false;
+}
+
+void line_next::deletenewico()
+{
+    m_pending.clear();
+    const QList<myQLabel*> all = tiles();
+    for (qsizetype i = all.size() - 1; i >= 0; --i) {
+        all.at(i)->deleteLater();
+        all.at(i)->setParent(nullptr);
+    }
+}
+
+void line_next::refreshpanetitle()
+{
+    for (line* header : std::as_const(need::arr_line)) {
+        if (header->ID == ID) {
+            header->refreshpanetitle(tileCount());
+            return;
+        }
+    }
+}
+
+void line_next::dragEnterEvent(QDragEnterEvent* event) { event->acceptProposedAction(); }
+
+void line_next::dropEvent(QDropEvent* event)
+{
+    const QString text = platform::shell().dropPayload(event->mimeData()->text());
+    event->acceptProposedAction();
+    runGuarded([&] {
+        const std::optional<Item> item = need::writetosqlite(text, int(ID));
+        if (!item)
+            return;
+        newico(*item);
+        refreshpanetitle();
+    });
+}

@@ -1,0 +1,52 @@
+#pragma once
+
+#include "storage/item.h"
+#include "ui_line_next.h"
+
+#include <QList>
+#include <QMainWindow>
+
+class myQLabel;
+
+// An item pane: the tiles of one container in a grid of four columns. Category panes sit below
+// their header; the fixed pages and the search page have one pane each.
+//
+// A pane that has never been shown keeps its records and makes their tiles when it is first
+// shown or first needs them; every operation below gives exactly the result it would give if
+// the tiles had been made at once.
+class line_next : public QMainWindow, public Ui_line_next
+{
+    Q_OBJECT
+
+public:
+    line_next();
+
+    qint64 ID = -1;
+
+    // Adds a tile for `item` in the next cell of the grid.
+    void newico(const Item& item);
+    // Packs the tiles again in their order and rewrites the header's count.
+    void refrechnewico();
+    // Removes the last tile that carries item `ID`; false when none does.
+    bool deletenewicofromid(qint64 ID);
+    // Removes every tile; no title is rewritten.
+    void deletenewico();
+    // Rewrites the count in this pane's header, if it has one.
+    void refreshpanetitle();
+
+    int tileCount() const;
+    // The tiles in grid order (makes pending tiles first).
+    QList<myQLabel*> tiles();
+
+protected:
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void makePendingTiles();
+    void placeTile(myQLabel* tile, int index);
+
+    QList<Item> m_pending;
+    bool m_tilesMade = false;
+};

@@ -1,0 +1,149 @@
+#include "myqlabel.h"
+
+#include "app/mywindow.h"
+#include "app/need.h"
+#include "dialogs/messagebox.h"
+#include "line_next.h"
+#include "platform/shell.h"
+#include "popupmenu.h"
+#include "storage/mysqlite.h"
+#include "storage/ondrelerror.h"
+
+#include <QMenu>
+#include <QMouseEvent>
+
+QString cssString(const QString& path)
+{
+    QString quoted;
+    quoted.reserve(path.size() + 2);
+    quoted += QLatin1Char('\'');
+    for (const QChar c : path) {
+        if (c == QLatin1Char('\\') || c == QLatin1Char('\''))
+            quoted += QLatin1Char('\\');
+        else if (c == QLatin1Char('\n'))
+            quoted += QLatin1Char('\\'); // an escaped line break stays in the string
+        quoted += c;
+    }
+    quoted += QLatin1Char('\'');
+    return quoted;
+}
+
+myQLabel::myQLabel(line_next* pane) : QLabel(nullptr)
+{
+    setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(this, &QWidget::customContextMenuRequested, this, &myQLabel::on_context_menu);
+    next = pane;
+}
+
+myQLabel::~myQLabel() { delete popMenu; }
+
+QMenu* myQLabel::menu()
+{
+    // Built on first use: thousands of tiles, and a menu is opened on few of them.
+    if (!popMenu) {
+        popMenu = popup::build(this, {{QStringLiteral("修改名称"), QStringLiteral(":/skn/images/Modify.png")},
+                                      {QStringLiteral("删除"), QStringLiteral(":/skn/images/delete_1.png")},
+                                      {QStringLiteral("addSeparator"), {}},
+                                      {QStringLiteral("取消"), {}}});
+        connect(popMenu, &QMenu::triggered, this, &myQLabel::menu_action);
+    }
+    return popMenu;
+}
+
+void myQLabel::setItem(const Item& item)
+{
+    sub.type = QString::number(item.type);
+    sub.filepath = item.filepath;
+    sub.ID = item.ID;
+    setStyleSheet(QStringLiteral("background-image: url(%1)").arg(cssString(item.icon)));
+    setScaledContents(true);
+    setMinimumSize(72, 72);
+    setMaximumSize(72, 72);
+    setFixedWidth(72);
+    priSetText(item.name);
+}
+
+void myQLabel::priSetText(const QString& name)
+{
+    // Names come from file names and web page titles: never render them as rich text.
+    setTextFormat(Qt::PlainText);
+    setText(fontMetrics().elidedText(name, Qt::ElideRight, width()));
+    setLayoutDirection(Qt::LeftToRight);
+    setAlignment(Qt::AlignBottom | Qt::AlignCenter);
+    setMargin(0);
+}
+
+void myQLabel::open()
+{
+    QString reason;
+    if (!platform::shell().launch(sub.filepath, &reason)) {
+        messagebox::launchFailed(need::myshow, sub.filepath, reason);
+        return;
+    }
+    // The after-open action follows only an event that launched the item: applied on the
+    // first release of a double click it would hide the window before the item could open.
+    if (!need::myshow)
+        return;
+    if (need::flag(3))
+        need::myshow->showMinimized();
+    if (need::flag(4))
+        need::myshow->close();
+}
+
+void myQLabel::mouseReleaseEvent(QMouseEvent* event)
+{
+    if (event->button() == Qt::LeftButton && need::flag(0))
+        open();
+}
+
+void myQLabel::mouseDoubleClickEvent(QMouseEvent*)
+{
+    if (need::flag(1))
+        open();
+}
+
+void myQLabel::on_context_menu(const QPoint& pos)
+{
+    // Drops a hover highlight that another tile of the pane may still show.
+    if (QWidget* parent = parentWidget()) {
+        const QList<QLabel*> labels = parent->findChildren<QLabel*>();
+        for (QLabel* label : labels) {
+            if (label != this && label->isVisible()) {
+                label->hide();
+                label->show();
+            }
+        }
+    }
+    popup::exec(menu(), mapToGlobal(pos));
+}
+
+void myQLabel::menu_action(QAction* action)
+{
+    const QString text = action->text();
+    if (text == QLatin1String("修改名称")) {
+        need::myshow->show_child(3, QStringLiteral("修改名称？"), QStringLiteral("输入一个名称"),
+                                 this);
+    } else if (text == QLatin1String("删除")) {
+        deleteItem();
+    } else if (text == QLatin1String("取消")) {
+        hide();
+        show();
+    }
+}
+
+void myQLabel::deleteItem()
+{
+    runGuarded([this] {
+        need::mysqlite->deleteTableLineNext(sub.ID);
+        // Detached now, destroyed later: the rest of this handler still reads `next` and `sub`.
+        setParent(nullptr);
+        deleteLater();
+        next->refrechnewico();
+        if (next == need::arr_other.value(3)) {
+            for (line_next* pane : std::as_const(need::arr_next)) {
+                if (pane->deletenewicofromid(sub.ID))
+                    break;
+            }
+        }
+    });
+}

@@ -1,0 +1,51 @@
+#pragma once
+
+#include "storage/item.h"
+
+#include <QLabel>
+
+class QMenu;
+class line_next;
+
+// A tile: one item's picture and name inside an item pane. Opens its item on a click or a
+// double click, as the option flags say; its menu renames or deletes the item.
+class myQLabel : public QLabel
+{
+    Q_OBJECT
+
+public:
+    explicit myQLabel(line_next* pane);
+    ~myQLabel() override;
+
+    struct Sub
+    {
+        qint64 ID = 0;
+        QString filepath;
+        QString type;
+    } sub;
+    line_next* next = nullptr;
+
+    // Fills `sub`, the picture and the name from a stored record.
+    void setItem(const Item& item);
+    // Shows `name` elided at the right to the tile's width.
+    void priSetText(const QString& name);
+    QMenu* menu();
+
+public Q_SLOTS:
+    void on_context_menu(const QPoint& pos);
+    void menu_action(QAction* action);
+
+protected:
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+
+private:
+    void open();
+    void deleteItem();
+
+    QMenu* popMenu = nullptr;
+};
+
+// `path` as a quoted style sheet string: quotes and backslashes in a file name must neither
+// end the url() early nor inject a rule.
+QString cssString(const QString& path);

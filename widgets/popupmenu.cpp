@@ -1,0 +1,61 @@
+#include "popupmenu.h"
+
+#include <QAction>
+#include <QIcon>
+#include <QMenu>
+#include <QPointer>
+#include <QWidget>
+#include <optional>
+
+namespace popup {
+
+namespace {
+std::optional<QString> g_nextChoice;
+QPointer<QMenu> g_lastMenu;
+QPoint g_lastPos;
+} // namespace
+
+QMenu* build(QWidget* owner, const QList<MenuEntry>& entries)
+{
+    auto* menu = new QMenu;
+    for (const MenuEntry& entry : entries) {
+        if (entry.label == QLatin1String("addSeparator")) {
+            menu->addSeparator();
+            continue;
+        }
+        auto* action = new QAction(owner);
+        action->setIconText(entry.label);
+        if (!entry.icon.isEmpty())
+            action->setIcon(QIcon(entry.icon));
+        menu->addAction(action);
+    }
+    return menu;
+}
+
+void exec(QMenu* menu, const QPoint& globalPos)
+{
+    g_lastMenu = menu;
+    g_lastPos = globalPos;
+    if (g_nextChoice) {
+        const QString label = *g_nextChoice;
+        g_nextChoice.reset();
+        // Triggering the action makes the menu emit triggered(), as a real choice would.
+        const QList<QAction*> actions = menu->actions();
+        for (QAction* action : actions) {
+            if (!action->isSeparator() && action->text() == label) {
+                action->trigger();
+                break;
+            }
+        }
+        return;
+    }
+    menu->exec(globalPos);
+}
+
+void chooseNext(const QString& label) { g_nextChoice = label; }
+
+QMenu* lastMenu() { return g_lastMenu; }
+
+QPoint lastPos() { return g_lastPos; }
+
+} // namespace popup
