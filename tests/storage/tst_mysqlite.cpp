@@ -1,0 +1,330 @@
+#include "storage/mysqlite.h"
+#include "storage/ondrelerror.h"
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+#include <memory>
+#include <sqlite3.h>
+
+namespace {
+
+// Reads a file's schema and rows with a connection of its own, as another program would.
+QStringList query(const QString& file, const char* sql)
+{
+    sqlite3* db = nullptr;
+    QStringList rows;
+    if (sqlite3_open_v2(file.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr) ==
+        SQLITE_OK) {
+        sqlite3_stmt* st = nullptr;
+        if (sqlite3_prepare_v2(db, sql, -1, &st, nullptr) == SQLITE_OK) {
+            while (sqlite3_step(st) == SQLITE_ROW) {
+                QStringList cols;
+                for (int i = 0; i < sqlite3_column_count(st); ++i) {
+                    const auto* t = reinterpret_cast<const char*>(sqlite3_column_text(st, i));
+                    cols << (t ? QString::fromUtf8(t) : QStringLiteral("NULL"));
+                }
+                rows << cols.join(QLatin1Char('|'));
+            }
+        }
+        sqlite3_finalize(st);
+    }
+    sqlite3_close(db);
+    return rows;
+}
+
+void exec(const QString& file, const char* sql)
+{
+    sqlite3* db = nullptr;
+    QCOMPARE(sqlite3_open(file.toUtf8().constData(), &db), SQLITE_OK);
+    char* err = nullptr;
+    const int rc = sqlite3_exec(db, sql, nullptr, nullptr, &err);
+    const QString message = QString::fromUtf8(err ? err : "");
+    sqlite3_free(err);
+    sqlite3_close(db);
+    QVERIFY2(rc == SQLITE_OK, qPrintable(message));
+}
+
+QByteArray checksum(const QString& file)
+{
+    QFile f(file);
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    return QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha256);
+}
+
+} // namespace
+
+class TestMySqlite : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<QTemporaryDir> m_dir;
+    QString dbFile() const { return m_dir->filePath(QStringLiteral("line.db")); }
+
+private Q_SLOTS:
+    void init()
+    {
+        m_dir = std::make_unique<QTemporaryDir>();
+        QVERIFY(m_dir->isValid());
+    }
+    void cleanup() { m_dir.reset(); }
+
+    void firstStartCreatesTheSchemaAndSeeds()
+    {
+        MySqlite db(m_dir->path());
+        QCOMPARE(QDir::currentPath(), QDir(m_dir->path()).canonicalPath());
+        QCOMPARE(query(dbFile(), "SELECT sql FROM sqlite_master WHERE name IN "
+                                 "('Line','line_next','config') ORDER BY rowid"),
+                 QStringList({
+                     QStringLiteral("CREATE TABLE Line (ID INTEGER PRIMARY KEY AUTOINCREMENT NOT "
+                                    "NULL, name CHAR (50) NOT NULL)"),
+                     QStringLiteral("CREATE TABLE line_next (ID INTEGER PRIMARY KEY AUTOINCREMENT "
+                                    "NOT NULL, name CHAR(20) NOT NULL, cid INT NOT NULL, icon "
+                                    "CHAR(500), type INT, filepath CHAR(500))"),
+                     QStringLiteral("CREATE TABLE config (ID INTEGER PRIMARY KEY AUTOINCREMENT, "
+                                    "RadioName VARCHAR (13), checked BOOLEAN)"),
+                 }));
+        // No index, no view, no trigger: only the tables and SQLite's own sequence table.
+        QCOMPARE(query(dbFile(), "SELECT type, name FROM sqlite_master ORDER BY name"),
+                 QStringList({QStringLiteral("table|Line"), QStringLiteral("table|config"),
+                              QStringLiteral("table|line_next"),
+                              QStringLiteral("table|sqlite_sequence")}));
+        QCOMPARE(query(dbFile(), "SELECT ID, name FROM Line"),
+                 QStringList({QStringLiteral("1|常用软件"), QStringLiteral("2|不常用软件"),
+                              QStringLiteral("3|常用网址"), QStringLiteral("4|文件夹")}));
+        QCOMPARE(query(dbFile(), "SELECT ID, RadioName, checked, typeof(checked) FROM config"),
+                 QStringList({QStringLiteral("1|radioButton1|1|integer"),
+                              QStringLiteral("2|radioButton2|0|integer"),
+                              QStringLiteral("3|radioButton3|1|integer"),
+                              QStringLiteral("4|radioButton4|0|integer"),
+                              QStringLiteral("5|radioButton5|0|integer")}));
+        QCOMPARE(db.SelectTableLineNext(Cid::Search), QList<Item>());
+    }
+
+    void secondStartAddsNothingAndLeavesTheFileAlone()
+    {
+        { MySqlite first(m_dir->path()); }
+        const QByteArray before = checksum(dbFile());
+        {
+            MySqlite second(m_dir->path());
+            QCOMPARE(second.SelectTableLine().size(), 4);
+            QCOMPARE(second.SelectTableconfig().size(), 5);
+            second.SceashLineNext(QString());
+            second.countsByCid();
+        }
+        QCOMPARE(checksum(dbFile()), before);
+    }
+
+    void anExistingFileIsOpenedWithoutAnyCheck()
+    {
+        // A file written by an earlier run, with rows of its own and no seeds: used as it is.
+        exec(dbFile(), "CREATE TABLE Line (ID INTEGER PRIMARY KEY AUTOINCREMENT NOT NULL, name "
+                       "CHAR (50) NOT NULL);"
+                       "CREATE TABLE line_next (ID INTEGER PRIMARY KEY AUTOINCREMENT NOT NULL, "
+                       "name CHAR(20) NOT NULL, cid INT NOT NULL, icon CHAR(500), type INT, "
+                       "filepath CHAR(500));"
+                       "CREATE TABLE config (ID INTEGER PRIMARY KEY AUTOINCREMENT, RadioName "
+                       "VARCHAR (13), checked BOOLEAN);"
+                       "INSERT INTO Line (ID, name) VALUES (7, 'Old');"
+                       "INSERT INTO line_next VALUES (3, 'a', 7, './skn/images/7/a.png', 1, "
+                       "'C:/a.exe');");
+        MySqlite db(m_dir->path());
+        QCOMPARE(db.SelectTableLine(), QList<Category>({{7, QStringLiteral("Old")}}));
+        QCOMPARE(db.SelectTableLineNext(7).value(0).filepath, QStringLiteral("C:/a.exe"));
+        QCOMPARE(db.SelectTableconfig().size(), 0);
+    }
+
+    void aFileWithoutTablesFailsOnItsFirstQuery()
+    {
+        QFile f(dbFile());
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.close();
+        MySqlite db(m_dir->path());
+        QVERIFY_THROWS_EXCEPTION(OndrelError, db.SelectTableconfig());
+        QCOMPARE(QFileInfo(dbFile()).size(), 0);
+    }
+
+    void idsAreNeverHandedOutAgain()
+    {
+        MySqlite db(m_dir->path());
+        db.deleteTableLine(4);
+        QCOMPARE(db.InsertTableLine(QStringLiteral("新")), 5);
+        const qint64 item = db.InsertTableLineNext(QStringLiteral("x"), 5, QString(), 1,
+                                                   QStringLiteral("/x")).second;
+        db.deleteTableLineNext(item);
+        QCOMPARE(db.InsertTableLineNext(QStringLiteral("y"), 5, QString(), 1, QStringLiteral("/y"))
+                     .second,
+                 item + 1);
+    }
+
+    void aSlotOwnsOneRowThatALaterDropOverwrites()
+    {
+        MySqlite db(m_dir->path());
+        const auto first = db.InsertTableLineNext(QStringLiteral("bottomButton2"), Cid::Slots,
+                                                  QStringLiteral(":/skn/images/文件夹.png"), 2,
+                                                  QStringLiteral("/tmp"));
+        QCOMPARE(first.first, 1);
+        const auto second = db.InsertTableLineNext(QStringLiteral("bottomButton2"), Cid::Slots,
+                                                   QStringLiteral("./skn/images/-1/a.png"), 1,
+                                                   QStringLiteral("/tmp/a.txt"));
+        QCOMPARE(second.first, 1);
+        const QList<Item> rows = db.SelectTableLineNext(Cid::Slots);
+        QCOMPARE(rows.size(), 1);
+        QCOMPARE(rows[0], (Item{first.second, QStringLiteral("bottomButton2"), Cid::Slots,
+                                QStringLiteral("./skn/images/-1/a.png"), 1,
+                                QStringLiteral("/tmp/a.txt")}));
+        // Another slot, and the same name in a category, are separate rows.
+        db.InsertTableLineNext(QStringLiteral("bottomButton3"), Cid::Slots, QString(), 1,
+                               QStringLiteral("/b"));
+        db.InsertTableLineNext(QStringLiteral("bottomButton2"), 1, QString(), 1,
+                               QStringLiteral("/c"));
+        QCOMPARE(db.SelectTableLineNext(Cid::Slots).size(), 2);
+        QCOMPARE(db.SelectTableLineNext(1).size(), 1);
+    }
+
+    void theSameItemTwiceInACategoryGivesTwoRows()
+    {
+        MySqlite db(m_dir->path());
+        for (int i = 0; i < 2; ++i)
+            QCOMPARE(db.InsertTableLineNext(QStringLiteral("a"), 1, QStringLiteral("i"), 1,
+                                            QStringLiteral("/a"))
+                         .first,
+                     1);
+        const QList<Item> rows = db.SelectTableLineNext(1);
+        QCOMPARE(rows.size(), 2);
+        QVERIFY(rows[0].ID < rows[1].ID);
+    }
+
+    void search_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QStringList>("expected");
+        const QStringList all{QStringLiteral("Notepad"), QStringLiteral("note_pad"),
+                              QStringLiteral("记事本"),  QStringLiteral("NOTES 100%"),
+                              QStringLiteral("Ärger"),   QStringLiteral("bottomButton1")};
+        QTest::newRow("empty text lists every row, slots included") << QString() << all;
+        QTest::newRow("letters A-Z ignore case")
+            << QStringLiteral("NOTE")
+            << QStringList{QStringLiteral("Notepad"), QStringLiteral("note_pad"),
+                           QStringLiteral("NOTES 100%")};
+        QTest::newRow("underscore matches any one character")
+            << QStringLiteral("o_e")
+            << QStringList{QStringLiteral("Notepad"), QStringLiteral("note_pad"),
+                           QStringLiteral("NOTES 100%")};
+        QTest::newRow("percent matches any run")
+            << QStringLiteral("n%d")
+            << QStringList{QStringLiteral("Notepad"), QStringLiteral("note_pad")};
+        QTest::newRow("Chinese matches only itself")
+            << QStringLiteral("事") << QStringList{QStringLiteral("记事本")};
+        QTest::newRow("non-ASCII letters keep their case")
+            << QStringLiteral("ä") << QStringList();
+        QTest::newRow("slot names are searchable in any case")
+            << QStringLiteral("BUTTON1") << QStringList{QStringLiteral("bottomButton1")};
+        QTest::newRow("a quote is an ordinary character") << QStringLiteral("'") << QStringList();
+    }
+    void search()
+    {
+        QFETCH(QString, text);
+        QFETCH(QStringList, expected);
+        MySqlite db(m_dir->path());
+        const QStringList names{QStringLiteral("Notepad"), QStringLiteral("note_pad"),
+                                QStringLiteral("记事本"),  QStringLiteral("NOTES 100%"),
+                                QStringLiteral("Ärger")};
+        int cid = 1;
+        for (const QString& n : names)
+            db.InsertTableLineNext(n, cid++ % 3 + 1, QString(), 1, QStringLiteral("/x"));
+        db.InsertTableLineNext(QStringLiteral("bottomButton1"), Cid::Slots, QString(), 1,
+                               QStringLiteral("/y"));
+        QStringList found;
+        const QList<Item> rows = db.SceashLineNext(text);
+        for (const Item& item : rows)
+            found << item.name;
+        QCOMPARE(found, expected);
+    }
+
+    void quotesAreStoredRenamedAndFoundExactly()
+    {
+        MySqlite db(m_dir->path());
+        const QString name = QStringLiteral("Bob's \"tool\"; DROP TABLE Line;--");
+        const qint64 id =
+            db.InsertTableLineNext(name, 1, QStringLiteral("./skn/images/1/Bob's.png"), 1,
+                                   QStringLiteral("/tmp/Bob's tool")).second;
+        QCOMPARE(db.SceashLineNext(QStringLiteral("Bob's")).value(0).name, name);
+        db.modifLinenext(id, QStringLiteral("O'Brien"));
+        QCOMPARE(db.SelectTableLineNext(1).value(0).name, QStringLiteral("O'Brien"));
+        db.updateTableLine(1, QStringLiteral("it's"));
+        QCOMPARE(db.SelectTableLine().value(0).name, QStringLiteral("it's"));
+        QCOMPARE(db.SelectTableLine().size(), 4);
+    }
+
+    void counts()
+    {
+        MySqlite db(m_dir->path());
+        QCOMPARE(db.SelectLineNextCount(1), 0);
+        db.InsertTableLineNext(QStringLiteral("a"), 1, QString(), 1, QStringLiteral("/a"));
+        db.InsertTableLineNext(QStringLiteral("A"), 1, QString(), 1, QStringLiteral("/a"));
+        db.InsertTableLineNext(QStringLiteral("a"), 2, QString(), 1, QStringLiteral("/a"));
+        QCOMPARE(db.SelectLineNextCount(1), 2);
+        QCOMPARE(db.SelectLineNextCount(1, QStringLiteral("a")), 1); // exact, case-sensitive
+        QCOMPARE(db.SelectLineNextCount(3), 0);
+        const QHash<int, int> all = db.countsByCid();
+        QCOMPARE(all.value(1), 2);
+        QCOMPARE(all.value(2), 1);
+        QCOMPARE(all.value(3), 0);
+    }
+
+    void configUpdatesEveryRowOfThatName()
+    {
+        MySqlite db(m_dir->path());
+        exec(dbFile(), "INSERT INTO config (RadioName, checked) VALUES ('radioButton2', 0)");
+        db.updateTableconfig(QStringLiteral("radioButton2"), true);
+        db.updateTableconfig(QStringLiteral("radioButton1"), false);
+        db.updateTableconfig(QStringLiteral("noSuchButton"), true); // changes nothing, no error
+        QCOMPARE(query(dbFile(), "SELECT checked FROM config"),
+                 QStringList({QStringLiteral("0"), QStringLiteral("1"), QStringLiteral("1"),
+                              QStringLiteral("0"), QStringLiteral("0"), QStringLiteral("1")}));
+    }
+
+    void checkedValues_data()
+    {
+        QTest::addColumn<QByteArray>("value");
+        QTest::addColumn<bool>("checked");
+        QTest::newRow("1") << QByteArray("1") << true;
+        QTest::newRow("0") << QByteArray("0") << false;
+        QTest::newRow("2") << QByteArray("2") << false;
+        QTest::newRow("-1") << QByteArray("-1") << false;
+        QTest::newRow("text '1' (numeric affinity makes it 1)") << QByteArray("'1'") << true;
+        QTest::newRow("text 'yes'") << QByteArray("'yes'") << false;
+        QTest::newRow("NULL") << QByteArray("NULL") << false;
+        QTest::newRow("1.0") << QByteArray("1.0") << true;
+        QTest::newRow("1.5") << QByteArray("1.5") << false;
+    }
+    void checkedValues()
+    {
+        QFETCH(QByteArray, value);
+        QFETCH(bool, checked);
+        { MySqlite create(m_dir->path()); }
+        exec(dbFile(), QByteArray("UPDATE config SET checked = " + value + " WHERE ID = 2"));
+        MySqlite db(m_dir->path());
+        QCOMPARE(db.SelectTableconfig().value(1).isChecked(), checked);
+    }
+
+    void aLockedFileFailsAfterTheBusyTimeout()
+    {
+        { MySqlite create(m_dir->path()); }
+        sqlite3* other = nullptr;
+        QCOMPARE(sqlite3_open(dbFile().toUtf8().constData(), &other), SQLITE_OK);
+        QCOMPARE(sqlite3_exec(other, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
+        MySqlite db(m_dir->path());
+        QVERIFY_THROWS_EXCEPTION(OndrelError, db.InsertTableLine(QStringLiteral("x")));
+        sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+        sqlite3_close(other);
+        QCOMPARE(db.InsertTableLine(QStringLiteral("x")), 5);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestMySqlite)
+#include "tst_mysqlite.moc"
