@@ -11,7 +11,7 @@
 #include <exception>
 #include <memory>
 
-static void registerImages() { Q_INIT_RESOURCE(images); }
+void registerBuiltInImages() { Q_INIT_RESOURCE(images); }
 
 namespace {
 
@@ -46,7 +46,7 @@ int startupFailed(int argc, char** argv, const QString& reason)
 
 int ondrelMain(int argc, char** argv)
 {
-    registerImages();
+    registerBuiltInImages();
 
     try {
         need::setup();

@@ -1,0 +1,213 @@
+#include "windowfixture.h"
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+#include <sqlite3.h>
+#include <unistd.h>
+
+namespace {
+
+QString builtExecutable()
+{
+    return QDir(qEnvironmentVariable("ONDREL_TEST_BINARY_DIR")).filePath(QStringLiteral("ondrel"));
+}
+
+QByteArray checksum(const QString& file)
+{
+    QFile f(file);
+    return f.open(QIODevice::ReadOnly)
+               ? QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha256)
+               : QByteArray();
+}
+
+int rowCount(const QString& file, const char* sql)
+{
+    sqlite3* db = nullptr;
+    int n = -1;
+    if (sqlite3_open_v2(file.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr) ==
+        SQLITE_OK) {
+        sqlite3_stmt* st = nullptr;
+        if (sqlite3_prepare_v2(db, sql, -1, &st, nullptr) == SQLITE_OK &&
+            sqlite3_step(st) == SQLITE_ROW)
+            n = sqlite3_column_int(st, 0);
+        sqlite3_finalize(st);
+    }
+    sqlite3_close(db);
+    return n;
+}
+
+void setChecked(const QString& file, const QList<QByteArray>& values)
+{
+    sqlite3* db = nullptr;
+    QCOMPARE(sqlite3_open(file.toUtf8().constData(), &db), SQLITE_OK);
+    for (int i = 0; i < values.size(); ++i) {
+        const QByteArray sql =
+            "UPDATE config SET checked = " + values[i] + " WHERE ID = " + QByteArray::number(i + 1);
+        QCOMPARE(sqlite3_exec(db, sql.constData(), nullptr, nullptr, nullptr), SQLITE_OK);
+    }
+    sqlite3_close(db);
+}
+
+} // namespace
+
+class TestStartup : public QObject
+{
+    Q_OBJECT
+
+    // A copy of the real executable in a fresh program directory.
+    QString installCopy(const QTemporaryDir& programDir)
+    {
+        const QString exe = programDir.filePath(QStringLiteral("ondrel"));
+        if (!QFile::copy(builtExecutable(), exe))
+            return {};
+        QFile::setPermissions(exe, QFile::permissions(exe) | QFile::ExeOwner);
+        return exe;
+    }
+
+private Q_SLOTS:
+    void databaseLandsBesideTheExecutable()
+    {
+        QTemporaryDir programDir, elsewhere;
+        const QString exe = installCopy(programDir);
+        QVERIFY(!exe.isEmpty());
+        QProcess p;
+        p.setWorkingDirectory(elsewhere.path());
+        p.start(exe, {});
+        QVERIFY(p.waitForStarted());
+        const QString db = programDir.filePath(QStringLiteral("line.db"));
+        QTRY_COMPARE_WITH_TIMEOUT(rowCount(db, "SELECT COUNT(*) FROM config"), 5, 20000);
+        QCOMPARE(rowCount(db, "SELECT COUNT(*) FROM Line"), 4);
+        QVERIFY(p.state() == QProcess::Running); // it is showing its window, not failing
+        p.kill();
+        p.waitForFinished();
+        QVERIFY(!QFile::exists(elsewhere.filePath(QStringLiteral("line.db"))));
+        QVERIFY(!QFile::exists(elsewhere.filePath(QStringLiteral("skn"))));
+    }
+
+    void unusableDatabaseEndsStartUpWithAReason_data()
+    {
+        QTest::addColumn<QByteArray>("content");
+        QTest::newRow("not a database") << QByteArray("this is not an SQLite file at all\n", 34)
+                                                .repeated(200);
+        QByteArray header("SQLite format 3");
+        header.append('\0');
+        QTest::newRow("truncated database header") << header + QByteArray(20, '\x01');
+        QTest::newRow("empty file, no tables") << QByteArray();
+    }
+    void unusableDatabaseEndsStartUpWithAReason()
+    {
+        QFETCH(QByteArray, content);
+        QTemporaryDir programDir;
+        const QString exe = installCopy(programDir);
+        QVERIFY(!exe.isEmpty());
+        const QString db = programDir.filePath(QStringLiteral("line.db"));
+        {
+            QFile f(db);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(content);
+        }
+        const QByteArray before = checksum(db);
+
+        QProcess p;
+        p.start(exe, {});
+        QVERIFY(p.waitForFinished(20000));
+        QCOMPARE(p.exitStatus(), QProcess::NormalExit);
+        QVERIFY(p.exitCode() != 0);
+        const QString err = QString::fromLocal8Bit(p.readAllStandardError());
+        QVERIFY2(err.contains(QStringLiteral("line.db")), qPrintable(err));
+        QCOMPARE(checksum(db), before);
+    }
+
+    void unwritableProgramDirectoryEndsStartUpWithAReason()
+    {
+        if (::geteuid() == 0)
+            QSKIP("root writes into read-only folders");
+        QTemporaryDir programDir;
+        const QString exe = installCopy(programDir);
+        QFile::setPermissions(programDir.path(), QFile::ReadOwner | QFile::ExeOwner);
+        QProcess p;
+        p.start(exe, {});
+        QVERIFY(p.waitForFinished(20000));
+        QFile::setPermissions(programDir.path(),
+                              QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        QVERIFY(p.exitCode() != 0);
+        QVERIFY(QString::fromLocal8Bit(p.readAllStandardError()).contains(QStringLiteral("line.db")));
+    }
+
+    void optionFlagsFollowTheConfigRows_data()
+    {
+        QTest::addColumn<QList<QByteArray>>("stored");
+        QTest::addColumn<QList<bool>>("flags");
+        QTest::newRow("seeds") << QList<QByteArray>{"1", "0", "1", "0", "0"}
+                               << QList<bool>{true, false, true, false, false};
+        QTest::newRow("double click, close")
+            << QList<QByteArray>{"0", "1", "0", "0", "1"}
+            << QList<bool>{false, true, false, false, true};
+        QTest::newRow("values other than 0 and 1 read as false")
+            << QList<QByteArray>{"2", "NULL", "'x'", "-1", "1"}
+            << QList<bool>{false, false, false, false, true};
+    }
+    void optionFlagsFollowTheConfigRows()
+    {
+        QFETCH(QList<QByteArray>, stored);
+        QFETCH(QList<bool>, flags);
+        WindowFixture f;
+        setChecked(f.path(QStringLiteral("line.db")), stored);
+        f.start();
+        QCOMPARE(need::getSet, flags);
+    }
+
+    void firstStartState()
+    {
+        WindowFixture f;
+        MyWindow* w = f.start();
+        QCOMPARE(w->stackedWidget->currentIndex(), 0);
+        QVERIFY(w->pushButton_pan1->isChecked());
+        QCOMPARE(w->ctrol, -1);
+        QVERIFY(!w->obj);
+        QVERIFY(!w->old_pos);
+        QCOMPARE(need::arr_line.size(), 4);
+        QCOMPARE(need::arr_next.size(), 4);
+        QStringList titles;
+        for (line* header : std::as_const(need::arr_line)) {
+            titles << header->pushButton_fl->text();
+            QVERIFY(!header->pushButton_down->isChecked());
+        }
+        QCOMPARE(titles, QStringList({QStringLiteral("常用软件 {0}"), QStringLiteral("不常用软件 {0}"),
+                                      QStringLiteral("常用网址 {0}"), QStringLiteral("文件夹 {0}")}));
+        for (line_next* pane : std::as_const(need::arr_next))
+            QVERIFY(pane->isHidden());
+        QCOMPARE(need::arr_other.keys(), QList<int>({0, 1, 2, 3}));
+        QCOMPARE(need::arr_other[3]->ID, -5);
+        QVERIFY(!need::arr_other[3]->acceptDrops());
+        QCOMPARE(need::getSet, QList<bool>({true, false, true, false, false}));
+        QVERIFY(w->windowFlags() & Qt::FramelessWindowHint);
+        QVERIFY(w->testAttribute(Qt::WA_TranslucentBackground));
+        QVERIFY(qAbs(w->windowOpacity() - 0.97) < 0.005); // stored in 8 bits
+        QVERIFY(w->child_window->isHidden());
+        QVERIFY(w->fset->isHidden());
+    }
+
+    void categoryPageHoldsEachHeaderAboveItsPane()
+    {
+        WindowFixture f;
+        f.db().InsertTableLine(QStringLiteral("Top 10"));
+        f.db().InsertTableLineNext(QStringLiteral("a"), 5, QString(), 1, QStringLiteral("/a"));
+        MyWindow* w = f.start();
+        QCOMPARE(w->verticalLayout_2->count(), 10);
+        for (int i = 0; i < 5; ++i) {
+            QCOMPARE(w->verticalLayout_2->itemAt(2 * i)->widget(), need::arr_line[i]);
+            QCOMPARE(w->verticalLayout_2->itemAt(2 * i + 1)->widget(), need::arr_next[i]);
+            QCOMPARE(need::arr_next[i]->ID, need::arr_line[i]->ID);
+        }
+        // The name is shown in full at start-up, digits included.
+        QCOMPARE(need::arr_line[4]->pushButton_fl->text(), QStringLiteral("Top 10 {1}"));
+    }
+};
+
+QTEST_MAIN(TestStartup)
+#include "tst_startup.moc"
