@@ -1,0 +1,653 @@
+#include "platform/shell.h"
+#include "storage/ondrelerror.h"
+#include "tests/support/lnkwriter.h"
+
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QLocale>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <memory>
+
+namespace {
+
+platform::Shell& posix()
+{
+    return platform::systemShell();
+}
+
+bool writeFile(const QString& path, const QByteArray& bytes,
+               QFile::Permissions permissions = QFile::ReadOwner | QFile::WriteOwner)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() &&
+           file.setPermissions(permissions);
+}
+
+constexpr auto Executable = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner;
+
+// A shell script that records its working folder and arguments (each ended by NUL) in
+// `record`, renaming the finished record into place so that it is never read half written.
+bool writeRecorderScript(const QString& script, const QString& record)
+{
+    const QByteArray text =
+        "#!/bin/sh\n"
+        "PATH=/usr/bin:/bin\n"
+        "record='" +
+        record.toUtf8() +
+        "'\n"
+        "{ printf '%s\\0' \"$(pwd)\"; for a in \"$@\"; do printf '%s\\0' \"$a\"; done; }"
+        " > \"$record.part.$$\"\n"
+        "mv \"$record.part.$$\" \"$record\"\n";
+    return writeFile(script, text, Executable);
+}
+
+// The working folder first, then the arguments.
+QStringList readRecord(const QString& record)
+{
+    QFile file(record);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    QStringList fields;
+    const QList<QByteArray> parts = file.readAll().split('\0');
+    for (qsizetype i = 0; i + 1 < parts.size(); ++i)
+        fields << QString::fromUtf8(parts[i]);
+    return fields;
+}
+
+bool hasVisiblePixel(const QImage& image)
+{
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            if (qAlpha(image.pixel(x, y)) > 0)
+                return true;
+        }
+    }
+    return false;
+}
+
+} // namespace
+
+class TestPosixShell : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init();
+    void cleanup();
+
+    void dropPayload_data();
+    void dropPayload();
+    void expandHome_data();
+    void expandHome();
+
+    void fileIcon_data();
+    void fileIcon();
+    void fileIconFollowsTheFileType();
+    void desktopEntryIcon_data();
+    void desktopEntryIcon();
+    void fileIconOfMissingFileThrows();
+
+    void shortcutTarget_data();
+    void shortcutTarget();
+    void shortcutTargetUsesHomeWineByDefault();
+    void shortcutTargetRejects_data();
+    void shortcutTargetRejects();
+
+    void launchOpensWithDesktop_data();
+    void launchOpensWithDesktop();
+    void launchRunsProgramsDirectly_data();
+    void launchRunsProgramsDirectly();
+    void launchDesktopEntry_data();
+    void launchDesktopEntry();
+    void launchRefusesDesktopEntry_data();
+    void launchRefusesDesktopEntry();
+    void launchReportsMissingTarget_data();
+    void launchReportsMissingTarget();
+    void launchReportsFailedStart_data();
+    void launchReportsFailedStart();
+
+private:
+    QString path(const QString& relative) const { return m_dir->filePath(relative); }
+    QString withDir(QString text) const { return text.replace(QLatin1String("%1"), m_dir->path()); }
+    void makeWinePrefix(const QString& prefix);
+
+    std::unique_ptr<QTemporaryDir> m_dir;
+    QByteArray m_path;
+    QByteArray m_home;
+    QByteArray m_winePrefix;
+    QString m_cwd;
+    QLocale m_locale;
+};
+
+void TestPosixShell::init()
+{
+    m_dir = std::make_unique<QTemporaryDir>();
+    QVERIFY(m_dir->isValid());
+    m_path = qgetenv("PATH");
+    m_home = qgetenv("HOME");
+    m_winePrefix = qgetenv("WINEPREFIX");
+    m_cwd = QDir::currentPath();
+    m_locale = QLocale();
+
+    // Every launch through the desktop lands in the recording xdg-open.
+    QVERIFY(writeRecorderScript(path(QStringLiteral("bin/xdg-open")),
+                                path(QStringLiteral("xdg-open.record"))));
+    qputenv("PATH", QFile::encodeName(path(QStringLiteral("bin"))) + ':' + m_path);
+    QVERIFY(QDir().mkpath(path(QStringLiteral("home"))));
+    qputenv("HOME", QFile::encodeName(path(QStringLiteral("home"))));
+    qunsetenv("WINEPREFIX");
+    qputenv("ONDREL_RECORD_FILE", QFile::encodeName(path(QStringLiteral("program.record"))));
+}
+
+void TestPosixShell::cleanup()
+{
+    qputenv("PATH", m_path);
+    qputenv("HOME", m_home);
+    if (m_winePrefix.isNull())
+        qunsetenv("WINEPREFIX");
+    else
+        qputenv("WINEPREFIX", m_winePrefix);
+    qunsetenv("ONDREL_RECORD_FILE");
+    QDir::setCurrent(m_cwd);
+    QLocale::setDefault(m_locale);
+    m_dir.reset();
+}
+
+// ---- Drop payload ----
+
+void TestPosixShell::dropPayload_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("expected");
+
+    const QString webWithFragment = QStringLiteral("https://example.com/page?q=1#top");
+    const QString webWithLineFeed = QStringLiteral("http://example.com/a\n");
+
+    QTest::newRow("space as dropped")
+        << QStringLiteral("file:///tmp/a b.txt") << QStringLiteral("/tmp/a b.txt");
+    QTest::newRow("percent-encoded space")
+        << QStringLiteral("file:///tmp/a%20b.txt") << QStringLiteral("/tmp/a b.txt");
+    QTest::newRow("encoded percent sign")
+        << QStringLiteral("file:///tmp/100%25.txt") << QStringLiteral("/tmp/100%.txt");
+    QTest::newRow("bare percent sign of a decoded drag")
+        << QStringLiteral("file:///tmp/50% off.txt") << QStringLiteral("/tmp/50% off.txt");
+    QTest::newRow("CJK as dropped")
+        << QStringLiteral("file:///tmp/文档/报告.txt") << QStringLiteral("/tmp/文档/报告.txt");
+    QTest::newRow("percent-encoded CJK")
+        << QStringLiteral("file:///tmp/%E6%96%87%E6%A1%A3.txt") << QStringLiteral("/tmp/文档.txt");
+    QTest::newRow("hash in a decoded file name")
+        << QStringLiteral("file:///tmp/C#/notes #1.txt") << QStringLiteral("/tmp/C#/notes #1.txt");
+    QTest::newRow("question mark in a decoded file name")
+        << QStringLiteral("file:///tmp/why?.txt") << QStringLiteral("/tmp/why?.txt");
+    QTest::newRow("trailing line feed")
+        << QStringLiteral("file:///tmp/a.txt\n") << QStringLiteral("/tmp/a.txt");
+    QTest::newRow("trailing CRLF")
+        << QStringLiteral("file:///tmp/a.txt\r\n") << QStringLiteral("/tmp/a.txt");
+    QTest::newRow("localhost") << QStringLiteral("file://localhost/srv/x")
+                               << QStringLiteral("/srv/x");
+    QTest::newRow("upper-case scheme")
+        << QStringLiteral("FILE:///srv/x") << QStringLiteral("/srv/x");
+    QTest::newRow("folder with trailing slash")
+        << QStringLiteral("file:///home/u/Music/") << QStringLiteral("/home/u/Music/");
+    QTest::newRow("other host stays") << QStringLiteral("file://server/share/a.txt")
+                                      << QStringLiteral("file://server/share/a.txt");
+    QTest::newRow("several URIs keep their lines")
+        << QStringLiteral("file:///tmp/a.txt\nfile:///tmp/b%20c.txt\n")
+        << QStringLiteral("/tmp/a.txt\n/tmp/b c.txt\n");
+    QTest::newRow("several URIs with CRLF") << QStringLiteral("file:///a\r\nhttps://x.org/\r\n")
+                                            << QStringLiteral("/a\r\nhttps://x.org/\r\n");
+    QTest::newRow("web address with a fragment") << webWithFragment << webWithFragment;
+    QTest::newRow("web address with a line feed") << webWithLineFeed << webWithLineFeed;
+    QTest::newRow("plain path") << QStringLiteral("/tmp/a%20b.txt")
+                                << QStringLiteral("/tmp/a%20b.txt");
+    QTest::newRow("plain path with a line feed")
+        << QStringLiteral("/tmp/a\n") << QStringLiteral("/tmp/a\n");
+    QTest::newRow("blank before the URL")
+        << QStringLiteral(" file:///tmp/a") << QStringLiteral(" file:///tmp/a");
+    QTest::newRow("URL inside a sentence")
+        << QStringLiteral("see file:///tmp/a") << QStringLiteral("see file:///tmp/a");
+    QTest::newRow("empty") << QString() << QString();
+}
+
+void TestPosixShell::dropPayload()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, expected);
+    QCOMPARE(posix().dropPayload(text), expected);
+}
+
+void TestPosixShell::expandHome_data()
+{
+    QTest::addColumn<QString>("input");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("tilde alone") << QStringLiteral("~") << QStringLiteral("%1/home");
+    QTest::newRow("tilde and a path")
+        << QStringLiteral("~/文档/a.txt") << QStringLiteral("%1/home/文档/a.txt");
+    QTest::newRow("another user's home") << QStringLiteral("~bob/x") << QStringLiteral("~bob/x");
+    QTest::newRow("tilde later in the path")
+        << QStringLiteral("/tmp/~/x") << QStringLiteral("/tmp/~/x");
+    QTest::newRow("absolute path") << QStringLiteral("/usr/bin") << QStringLiteral("/usr/bin");
+}
+
+void TestPosixShell::expandHome()
+{
+    QFETCH(QString, input);
+    QFETCH(QString, expected);
+    QCOMPARE(posix().expandHome(input), withDir(expected));
+}
+
+// ---- Icons ----
+
+void TestPosixShell::fileIcon_data()
+{
+    QTest::addColumn<QString>("item");
+    QTest::addColumn<QString>("expectedName");
+    QTest::newRow("text file") << QStringLiteral("docs/readme.txt") << QStringLiteral("readme.txt");
+    QTest::newRow("several dots") << QStringLiteral("my.tool.exe") << QStringLiteral("my.tool.exe");
+    QTest::newRow("CJK name") << QStringLiteral("报告.txt") << QStringLiteral("报告.txt");
+    QTest::newRow("folder") << QStringLiteral("Pictures/") << QStringLiteral("Pictures");
+    QTest::newRow("shell script") << QStringLiteral("run.sh") << QStringLiteral("run.sh");
+    QTest::newRow("ELF program") << QStringLiteral("bin/recorder") << QStringLiteral("recorder");
+}
+
+void TestPosixShell::fileIcon()
+{
+    QFETCH(QString, item);
+    QFETCH(QString, expectedName);
+    const QString target = path(item);
+    if (item.endsWith(QLatin1Char('/')))
+        QVERIFY(QDir().mkpath(target));
+    else if (item.endsWith(QLatin1String("recorder")))
+        QVERIFY(QFile::copy(QStringLiteral(LAUNCH_RECORDER), target));
+    else if (item.endsWith(QLatin1String(".sh")))
+        QVERIFY(writeFile(target, "#!/bin/sh\nexit 0\n", Executable));
+    else
+        QVERIFY(writeFile(target, "some text\n"));
+
+    const auto icon = posix().fileIcon(target);
+    QCOMPARE(icon.icon.size(), QSize(32, 32));
+    QCOMPARE(icon.icon.format(), QImage::Format_ARGB32);
+    QVERIFY(hasVisiblePixel(icon.icon));
+    QCOMPARE(icon.displayName, expectedName);
+}
+
+// The icon follows the file's type: without the theme lookup every document would get the same
+// generic picture from the style.
+void TestPosixShell::fileIconFollowsTheFileType()
+{
+    if (!QFile::exists(QStringLiteral("/usr/share/icons/Adwaita/index.theme")))
+        QSKIP("needs the Adwaita icon theme");
+    QVERIFY(writeFile(path(QStringLiteral("a.txt")), "text\n"));
+    QImage picture(4, 4, QImage::Format_ARGB32);
+    picture.fill(Qt::white);
+    QVERIFY(picture.save(path(QStringLiteral("b.png"))));
+    const QImage document = posix().fileIcon(path(QStringLiteral("a.txt"))).icon;
+    const QImage image = posix().fileIcon(path(QStringLiteral("b.png"))).icon;
+    QVERIFY(document != image);
+}
+
+void TestPosixShell::desktopEntryIcon_data()
+{
+    QTest::addColumn<QString>("locale");
+    QTest::addColumn<QByteArray>("entry");
+    QTest::addColumn<QString>("expectedName");
+    QTest::addColumn<bool>("ownIcon");
+
+    const QByteArray names = "Name=Editor\nName[zh]=编辑器\nName[zh_CN]=文本编辑器\n";
+    QTest::newRow("Chinese locale, absolute icon path")
+        << QStringLiteral("zh_CN")
+        << "[Desktop Entry]\nType=Application\n" + names + "Icon=%1/red.png\n"
+        << QStringLiteral("文本编辑器") << true;
+    QTest::newRow("other country falls back to the language")
+        << QStringLiteral("zh_TW") << "[Desktop Entry]\n" + names + "Icon=%1/red.png\n"
+        << QStringLiteral("编辑器") << true;
+    QTest::newRow("C locale gives the plain name")
+        << QStringLiteral("C") << "[Desktop Entry]\n" + names + "Icon=%1/red.png\n"
+        << QStringLiteral("Editor") << true;
+    QTest::newRow("missing icon file falls back to the type icon")
+        << QStringLiteral("C") << "[Desktop Entry]\n" + names + "Icon=%1/gone.png\n"
+        << QStringLiteral("Editor") << false;
+    QTest::newRow("unknown theme icon falls back to the type icon")
+        << QStringLiteral("C") << "[Desktop Entry]\n" + names + "Icon=no-such-icon-anywhere\n"
+        << QStringLiteral("Editor") << false;
+    QTest::newRow("no Name keeps the file name")
+        << QStringLiteral("zh_CN") << QByteArray("[Desktop Entry]\nIcon=%1/red.png\n")
+        << QStringLiteral("tool.desktop") << true;
+    QTest::newRow("not an entry at all") << QStringLiteral("zh_CN") << QByteArray("\x01\x02 binary")
+                                         << QStringLiteral("tool.desktop") << false;
+}
+
+void TestPosixShell::desktopEntryIcon()
+{
+    QFETCH(QString, locale);
+    QFETCH(QByteArray, entry);
+    QFETCH(QString, expectedName);
+    QFETCH(bool, ownIcon);
+
+    const QRgb red = qRgba(200, 30, 40, 255);
+    QImage picture(48, 48, QImage::Format_ARGB32);
+    picture.fill(red);
+    QVERIFY(picture.save(path(QStringLiteral("red.png"))));
+    QVERIFY(writeFile(path(QStringLiteral("apps/tool.desktop")),
+                      withDir(QString::fromUtf8(entry)).toUtf8()));
+    QLocale::setDefault(QLocale(locale));
+
+    const auto icon = posix().fileIcon(path(QStringLiteral("apps/tool.desktop")));
+    QCOMPARE(icon.displayName, expectedName);
+    QCOMPARE(icon.icon.size(), QSize(32, 32));
+    QCOMPARE(icon.icon.format(), QImage::Format_ARGB32);
+    QVERIFY(hasVisiblePixel(icon.icon));
+    QCOMPARE(icon.icon.pixel(16, 16) == red, ownIcon);
+    if (ownIcon)
+        QCOMPARE(icon.icon.pixel(0, 0), red); // scaled to fill the square, not drawn small
+}
+
+void TestPosixShell::fileIconOfMissingFileThrows()
+{
+    QVERIFY_THROWS_EXCEPTION(OndrelError, posix().fileIcon(path(QStringLiteral("gone.txt"))));
+}
+
+// ---- Shortcuts ----
+
+void TestPosixShell::makeWinePrefix(const QString& prefix)
+{
+    QVERIFY(QDir().mkpath(prefix + QStringLiteral("/dosdevices/unc/server/share")));
+    QVERIFY(QFile::link(QStringLiteral("../drive_c"), prefix + QStringLiteral("/dosdevices/c:")));
+    QVERIFY(writeFile(prefix + QStringLiteral("/drive_c/Program Files/App/app.exe"), "MZ"));
+    QVERIFY(writeFile(prefix + QStringLiteral("/drive_c/用户/文档.txt"), "text"));
+    QVERIFY(QDir().mkpath(prefix + QStringLiteral("/drive_c/Users")));
+    QVERIFY(writeFile(prefix + QStringLiteral("/dosdevices/unc/server/share/n.txt"), "text"));
+}
+
+void TestPosixShell::shortcutTarget_data()
+{
+    QTest::addColumn<QByteArray>("link");
+    QTest::addColumn<QString>("expected");
+
+    auto to = [](const char16_t* windowsPath) {
+        return LnkWriter::toPath(QString::fromUtf16(windowsPath)).bytes();
+    };
+    QTest::newRow("program mapped into the prefix")
+        << to(u"C:\\Program Files\\App\\app.exe")
+        << QStringLiteral("%1/wine/drive_c/Program Files/App/app.exe");
+    QTest::newRow("lower-case drive letter")
+        << to(u"c:\\Users") << QStringLiteral("%1/wine/drive_c/Users");
+    QTest::newRow("folder with a trailing separator")
+        << to(u"C:\\Users\\") << QStringLiteral("%1/wine/drive_c/Users");
+    QTest::newRow("drive root") << to(u"C:\\") << QStringLiteral("%1/wine/drive_c");
+    QTest::newRow("Unicode path") << to(u"C:\\用户\\文档.txt")
+                                  << QStringLiteral("%1/wine/drive_c/用户/文档.txt");
+    QTest::newRow("network share through the prefix") << [] {
+        LnkWriter w;
+        w.networkName = "\\\\server\\share";
+        w.commonPathSuffix = "n.txt";
+        return w.bytes();
+    }() << QStringLiteral("%1/wine/dosdevices/unc/server/share/n.txt");
+    QTest::newRow("missing file keeps the Windows text")
+        << to(u"C:\\Program Files\\Gone\\x.exe")
+        << QStringLiteral("C:\\Program Files\\Gone\\x.exe");
+    QTest::newRow("drive without a device keeps the Windows text")
+        << to(u"D:\\data\\x.txt") << QStringLiteral("D:\\data\\x.txt");
+    QTest::newRow("parent steps do not leave the drive unnoticed")
+        << to(u"C:\\Users\\..\\..\\..\\wine\\drive_c\\Users")
+        << QStringLiteral("C:\\Users\\..\\..\\..\\wine\\drive_c\\Users");
+    QTest::newRow("link to no path") << [] {
+        LnkWriter w;
+        w.linkInfo = false;
+        w.idList = QByteArray::fromHex("14001f50e04fd020ea3a6910a2d808002b30309d0000");
+        return w.bytes();
+    }() << QString();
+}
+
+void TestPosixShell::shortcutTarget()
+{
+    QFETCH(QByteArray, link);
+    QFETCH(QString, expected);
+    makeWinePrefix(path(QStringLiteral("wine")));
+    qputenv("WINEPREFIX", QFile::encodeName(path(QStringLiteral("wine"))));
+    QVERIFY(writeFile(path(QStringLiteral("desk/app.lnk")), link));
+    QCOMPARE(posix().shortcutTarget(path(QStringLiteral("desk/app.lnk"))), withDir(expected));
+}
+
+void TestPosixShell::shortcutTargetUsesHomeWineByDefault()
+{
+    makeWinePrefix(path(QStringLiteral("home/.wine")));
+    QVERIFY(LnkWriter::toPath(QStringLiteral("C:\\Program Files\\App\\app.exe"))
+                .writeTo(path(QStringLiteral("app.lnk"))));
+    QCOMPARE(posix().shortcutTarget(path(QStringLiteral("app.lnk"))),
+             path(QStringLiteral("home/.wine/drive_c/Program Files/App/app.exe")));
+}
+
+void TestPosixShell::shortcutTargetRejects_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("text file") << QStringLiteral("text");
+    QTest::newRow("empty file") << QStringLiteral("empty");
+    QTest::newRow("truncated shortcut") << QStringLiteral("truncated");
+    QTest::newRow("larger than any shortcut") << QStringLiteral("huge");
+    QTest::newRow("folder named like a shortcut") << QStringLiteral("folder");
+    QTest::newRow("missing file") << QStringLiteral("missing");
+}
+
+void TestPosixShell::shortcutTargetRejects()
+{
+    QFETCH(QString, kind);
+    const QString link = path(QStringLiteral("x.lnk"));
+    const QByteArray valid = LnkWriter::toPath(QStringLiteral("C:\\a.txt")).bytes();
+    if (kind == QLatin1String("text"))
+        QVERIFY(writeFile(link, "C:\\a.txt\n"));
+    else if (kind == QLatin1String("empty"))
+        QVERIFY(writeFile(link, QByteArray()));
+    else if (kind == QLatin1String("truncated"))
+        QVERIFY(writeFile(link, valid.first(valid.size() - 3)));
+    else if (kind == QLatin1String("huge"))
+        QVERIFY(writeFile(link, valid + QByteArray(1024 * 1024, '\0')));
+    else if (kind == QLatin1String("folder"))
+        QVERIFY(QDir().mkpath(link));
+    QVERIFY_THROWS_EXCEPTION(OndrelError, posix().shortcutTarget(link));
+}
+
+// ---- Launch ----
+
+void TestPosixShell::launchOpensWithDesktop_data()
+{
+    QTest::addColumn<QString>("create");   // file or folder to make, relative to the temp dir
+    QTest::addColumn<QString>("target");   // what is launched; %1 is the temp dir
+    QTest::addColumn<QString>("expected"); // the one argument xdg-open receives
+
+    QTest::newRow("document") << QStringLiteral("doc.txt") << QStringLiteral("%1/doc.txt")
+                              << QStringLiteral("file://%1/doc.txt");
+    QTest::newRow("space, percent and CJK are encoded")
+        << QStringLiteral("a b%文.txt") << QStringLiteral("%1/a b%文.txt")
+        << QStringLiteral("file://%1/a%20b%25%E6%96%87.txt");
+    QTest::newRow("folder") << QStringLiteral("Music/") << QStringLiteral("%1/Music")
+                            << QStringLiteral("file://%1/Music");
+    QTest::newRow("relative name starting with a dash")
+        << QStringLiteral("-n") << QStringLiteral("-n") << QStringLiteral("file://%1/-n");
+    QTest::newRow("execute bit on a data file")
+        << QStringLiteral("photo.jpg*") << QStringLiteral("%1/photo.jpg")
+        << QStringLiteral("file://%1/photo.jpg");
+    QTest::newRow("web address stays as it is")
+        << QString() << QStringLiteral("https://example.com/a?b=1&c=%E4#top")
+        << QStringLiteral("https://example.com/a?b=1&c=%E4#top");
+}
+
+void TestPosixShell::launchOpensWithDesktop()
+{
+    QFETCH(QString, create);
+    QFETCH(QString, target);
+    QFETCH(QString, expected);
+    if (create.endsWith(QLatin1Char('/')))
+        QVERIFY(QDir().mkpath(path(create)));
+    else if (create.endsWith(QLatin1Char('*')))
+        QVERIFY(writeFile(path(create.chopped(1)), "\xff\xd8\xff\xe0", Executable));
+    else if (!create.isEmpty())
+        QVERIFY(writeFile(path(create), "content\n"));
+    QVERIFY(QDir::setCurrent(m_dir->path()));
+
+    QString reason;
+    QVERIFY2(posix().launch(withDir(target), &reason), qPrintable(reason));
+    const QString record = path(QStringLiteral("xdg-open.record"));
+    QTRY_VERIFY(QFile::exists(record));
+    const QStringList recorded = readRecord(record);
+    QCOMPARE(recorded.mid(1), QStringList{withDir(expected)});
+}
+
+void TestPosixShell::launchRunsProgramsDirectly_data()
+{
+    QTest::addColumn<bool>("elf");
+    QTest::newRow("script with the execute bit") << false;
+    QTest::newRow("ELF program") << true;
+}
+
+void TestPosixShell::launchRunsProgramsDirectly()
+{
+    QFETCH(bool, elf);
+    const QString program = path(QStringLiteral("apps/tool"));
+    const QString record = path(QStringLiteral("program.record"));
+    QVERIFY(QDir().mkpath(path(QStringLiteral("apps"))));
+    if (elf)
+        QVERIFY(QFile::copy(QStringLiteral(LAUNCH_RECORDER), program));
+    else
+        QVERIFY(writeRecorderScript(program, record));
+
+    QString reason;
+    QVERIFY2(posix().launch(program, &reason), qPrintable(reason));
+    QTRY_VERIFY(QFile::exists(record));
+    // Run in its own folder, with no arguments, and not handed to the desktop.
+    QCOMPARE(readRecord(record), QStringList{path(QStringLiteral("apps"))});
+    QVERIFY(!QFile::exists(path(QStringLiteral("xdg-open.record"))));
+}
+
+void TestPosixShell::launchDesktopEntry_data()
+{
+    QTest::addColumn<QString>("exec");         // %1 is the temp dir
+    QTest::addColumn<QString>("extra");        // more lines of the entry
+    QTest::addColumn<QStringList>("expected"); // working folder, then the arguments
+
+    QTest::newRow("plain arguments")
+        << QStringLiteral("%1/bin/rec one two") << QString()
+        << QStringList{QStringLiteral("%1/home"), QStringLiteral("one"), QStringLiteral("two")};
+    QTest::newRow("shell syntax arrives literally")
+        << QStringLiteral(R"x(%1/bin/rec a;b "\\$(touch %1/pwned)" >out |x `id`)x") << QString()
+        << QStringList{QStringLiteral("%1/home"),
+                       QStringLiteral("a;b"),
+                       QStringLiteral("$(touch %1/pwned)"),
+                       QStringLiteral(">out"),
+                       QStringLiteral("|x"),
+                       QStringLiteral("`id`")};
+    QTest::newRow("field codes removed, percent unescaped")
+        << QStringLiteral("%1/bin/rec %U --name=%c 100%% %i") << QString()
+        << QStringList{QStringLiteral("%1/home"), QStringLiteral("--name="),
+                       QStringLiteral("100%")};
+    QTest::newRow("quoted program path with a blank")
+        << QStringLiteral(R"("%1/my bin/rec" "two words")") << QString()
+        << QStringList{QStringLiteral("%1/home"), QStringLiteral("two words")};
+    QTest::newRow("program found on PATH, own working folder")
+        << QStringLiteral("rec x") << QStringLiteral("Path=%1/apps\n")
+        << QStringList{QStringLiteral("%1/apps"), QStringLiteral("x")};
+}
+
+void TestPosixShell::launchDesktopEntry()
+{
+    QFETCH(QString, exec);
+    QFETCH(QString, extra);
+    QFETCH(QStringList, expected);
+    const QString record = path(QStringLiteral("program.record"));
+    QVERIFY(writeRecorderScript(path(QStringLiteral("bin/rec")), record));
+    QVERIFY(writeRecorderScript(path(QStringLiteral("my bin/rec")), record));
+    QVERIFY(QDir().mkpath(path(QStringLiteral("apps"))));
+    const QString entry = QStringLiteral("[Desktop Entry]\nType=Application\nName=Rec\nExec=") +
+                          withDir(exec) + QLatin1Char('\n') + withDir(extra);
+    const QString file = path(QStringLiteral("apps/rec.desktop"));
+    QVERIFY(writeFile(file, entry.toUtf8(), Executable));
+
+    QString reason;
+    QVERIFY2(posix().launch(file, &reason), qPrintable(reason));
+    QTRY_VERIFY(QFile::exists(record));
+    QStringList wanted;
+    for (const QString& field : std::as_const(expected))
+        wanted << withDir(field);
+    QCOMPARE(readRecord(record), wanted);
+    // A shell would have run the command substitution before the recorder.
+    QVERIFY(!QFile::exists(path(QStringLiteral("pwned"))));
+}
+
+void TestPosixShell::launchRefusesDesktopEntry_data()
+{
+    QTest::addColumn<QString>("entry");
+    QTest::addColumn<bool>("executable");
+    const QString good =
+        QStringLiteral("[Desktop Entry]\nType=Application\nExec=%1/bin/xdg-open x\n");
+    QTest::newRow("downloaded entry without the execute bit") << good << false;
+    QTest::newRow("unterminated quote")
+        << QStringLiteral("[Desktop Entry]\nExec=\"%1/bin/xdg-open x\n") << true;
+    QTest::newRow("program not on PATH")
+        << QStringLiteral("[Desktop Entry]\nExec=no-such-program-here x\n") << true;
+    QTest::newRow("no Exec") << QStringLiteral("[Desktop Entry]\nType=Application\n") << true;
+    QTest::newRow("directory entry") << QStringLiteral("[Desktop Entry]\nType=Directory\n") << true;
+    QTest::newRow("link entry to something that is no URL")
+        << QStringLiteral("[Desktop Entry]\nType=Link\nURL=-x\n") << true;
+    QTest::newRow("not an entry") << QStringLiteral("#!/bin/sh\necho hi\n") << true;
+}
+
+void TestPosixShell::launchRefusesDesktopEntry()
+{
+    QFETCH(QString, entry);
+    QFETCH(bool, executable);
+    const QString file = path(QStringLiteral("Downloads/x.desktop"));
+    QVERIFY(writeFile(file, withDir(entry).toUtf8(),
+                      executable ? Executable : QFile::ReadOwner | QFile::WriteOwner));
+    QString reason;
+    QVERIFY(!posix().launch(file, &reason));
+    QVERIFY2(reason.startsWith(QStringLiteral("无法启动：") + file), qPrintable(reason));
+}
+
+void TestPosixShell::launchReportsMissingTarget_data()
+{
+    QTest::addColumn<QString>("target");
+    QTest::newRow("missing file") << QStringLiteral("%1/gone.txt");
+    QTest::newRow("missing desktop entry") << QStringLiteral("%1/gone.desktop");
+    QTest::newRow("Windows path") << QStringLiteral("C:\\Windows\\notepad.exe");
+    QTest::newRow("empty target") << QString();
+}
+
+void TestPosixShell::launchReportsMissingTarget()
+{
+    QFETCH(QString, target);
+    QString reason;
+    QVERIFY(!posix().launch(withDir(target), &reason));
+    QCOMPARE(reason, QStringLiteral("找不到目标：") + withDir(target));
+}
+
+void TestPosixShell::launchReportsFailedStart_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("no xdg-open on PATH") << QStringLiteral("no opener");
+    QTest::newRow("script whose interpreter is missing") << QStringLiteral("bad interpreter");
+}
+
+void TestPosixShell::launchReportsFailedStart()
+{
+    QFETCH(QString, kind);
+    QString target;
+    if (kind == QLatin1String("no opener")) {
+        target = path(QStringLiteral("doc.txt"));
+        QVERIFY(writeFile(target, "text"));
+        QVERIFY(QDir().mkpath(path(QStringLiteral("empty"))));
+        qputenv("PATH", QFile::encodeName(path(QStringLiteral("empty"))));
+    } else {
+        target = path(QStringLiteral("broken.sh"));
+        QVERIFY(writeFile(target, "#!/no/such/interpreter\n", Executable));
+    }
+    QString reason;
+    QVERIFY(!posix().launch(target, &reason));
+    QCOMPARE(reason, QStringLiteral("无法启动：") + target);
+}
+
+QTEST_MAIN(TestPosixShell)
+#include "tst_posixshell.moc"

@@ -1,0 +1,185 @@
+#include "lnkwriter.h"
+
+#include <QFile>
+#include <QStringEncoder>
+#include <QtEndian>
+
+namespace {
+
+void put16(QByteArray& out, quint16 value)
+{
+    char raw[2];
+    qToLittleEndian(value, raw);
+    out.append(raw, 2);
+}
+
+void put32(QByteArray& out, quint32 value)
+{
+    char raw[4];
+    qToLittleEndian(value, raw);
+    out.append(raw, 4);
+}
+
+QByteArray utf16(const QString& text)
+{
+    QByteArray out;
+    for (QChar c : text)
+        put16(out, c.unicode());
+    return out;
+}
+
+QByteArray zeroTerminated(const QByteArray& ansi)
+{
+    return ansi + '\0';
+}
+
+QByteArray zeroTerminated(const QString& text)
+{
+    QByteArray out = utf16(text);
+    put16(out, 0);
+    return out;
+}
+
+const char LinkClsid[16] = {'\x01', '\x14', '\x02', '\x00', '\x00', '\x00', '\x00', '\x00',
+                            '\xC0', '\x00', '\x00', '\x00', '\x00', '\x00', '\x00', '\x46'};
+
+// A root item for "this computer" followed by the terminating empty item: what a real
+// shortcut to a local file starts its ID list with.
+const char MyComputerItem[22] = {'\x14', '\x00', '\x1F', '\x50', '\xE0', '\x4F', '\xD0', '\x20',
+                                 '\xEA', '\x3A', '\x69', '\x10', '\xA2', '\xD8', '\x08', '\x00',
+                                 '\x2B', '\x30', '\x30', '\x9D', '\x00', '\x00'};
+
+// A VolumeID for a fixed drive with an empty label.
+QByteArray volumeId()
+{
+    QByteArray out;
+    put32(out, 0x11); // size
+    put32(out, 3);    // DRIVE_FIXED
+    put32(out, 0x12345678);
+    put32(out, 0x10); // label offset
+    out.append('\0');
+    return out;
+}
+
+} // namespace
+
+LnkWriter LnkWriter::toPath(const QString& windowsPath)
+{
+    LnkWriter writer;
+    writer.idList = QByteArray(MyComputerItem, sizeof MyComputerItem);
+    QStringEncoder encoder("GB18030");
+    writer.localBasePath = QByteArray(encoder.encode(windowsPath));
+    bool ascii = true;
+    for (QChar c : windowsPath)
+        ascii = ascii && c.unicode() < 0x80;
+    if (!ascii)
+        writer.localBasePathUnicode = windowsPath;
+    return writer;
+}
+
+bool LnkWriter::writeTo(const QString& path) const
+{
+    QFile file(path);
+    const QByteArray data = bytes();
+    return file.open(QIODevice::WriteOnly) && file.write(data) == data.size();
+}
+
+QByteArray LnkWriter::bytes() const
+{
+    QByteArray out;
+    const bool hasLocal = localBasePath || localBasePathUnicode;
+    quint32 flags = 0;
+    flags |= idList ? 0x1 : 0;
+    flags |= linkInfo ? 0x2 : 0;
+    flags |= name ? 0x4 : 0;
+    flags |= relativePath ? 0x8 : 0;
+    flags |= workingDir ? 0x10 : 0;
+    flags |= arguments ? 0x20 : 0;
+    flags |= iconLocation ? 0x40 : 0;
+    flags |= ansiStrings ? 0 : 0x80;
+    flags |= forceNoLinkInfo ? 0x100 : 0;
+
+    put32(out, 0x4C);
+    out.append(LinkClsid, sizeof LinkClsid);
+    put32(out, flags);
+    for (int size : {4, 8, 8, 8, 4, 4, 4, 2, 2, 4, 4}) // attributes .. Reserved3
+        out.append(QByteArray(size, '\0'));
+
+    if (idList) {
+        put16(out, quint16(idList->size()));
+        out.append(*idList);
+    }
+
+    if (linkInfo) {
+        const bool unicodeHeader = localBasePathUnicode || commonPathSuffixUnicode;
+        const quint32 headerSize = unicodeHeader ? 0x24 : 0x1C;
+        QList<QByteArray> pieces;
+        quint32 volumeOffset = 0, localOffset = 0, networkOffset = 0, suffixOffset = 0;
+        quint32 localUnicodeOffset = 0, suffixUnicodeOffset = 0;
+        quint32 at = headerSize;
+        auto piece = [&pieces, &at](const QByteArray& bytes) {
+            const quint32 offset = at;
+            pieces << bytes;
+            at += quint32(bytes.size());
+            return offset;
+        };
+        if (hasLocal) {
+            volumeOffset = piece(volumeId());
+            localOffset = piece(zeroTerminated(localBasePath.value_or(QByteArray())));
+        }
+        if (networkName) {
+            const bool unicodeNet = networkNameUnicode.has_value();
+            const quint32 netHeader = unicodeNet ? 0x1C : 0x14;
+            QByteArray link;
+            const QByteArray ansi = zeroTerminated(*networkName);
+            const quint32 size =
+                netHeader + quint32(ansi.size()) +
+                (unicodeNet ? quint32(zeroTerminated(*networkNameUnicode).size()) : 0);
+            put32(link, size);
+            put32(link, 0); // flags
+            put32(link, netHeader);
+            put32(link, 0); // device name offset
+            put32(link, 0); // provider type
+            if (unicodeNet) {
+                put32(link, netHeader + quint32(ansi.size()));
+                put32(link, 0);
+            }
+            link += ansi;
+            if (unicodeNet)
+                link += zeroTerminated(*networkNameUnicode);
+            networkOffset = piece(link);
+        }
+        suffixOffset = piece(zeroTerminated(commonPathSuffix));
+        if (localBasePathUnicode)
+            localUnicodeOffset = piece(zeroTerminated(*localBasePathUnicode));
+        if (commonPathSuffixUnicode)
+            suffixUnicodeOffset = piece(zeroTerminated(*commonPathSuffixUnicode));
+
+        const quint32 infoFlags = (hasLocal ? 0x1 : 0) | (networkName ? 0x2 : 0);
+        QList<quint32> header{at,          headerSize,    infoFlags,   volumeOffset,
+                              localOffset, networkOffset, suffixOffset};
+        if (unicodeHeader)
+            header << localUnicodeOffset << suffixUnicodeOffset;
+        for (quint32 value : std::as_const(header))
+            put32(out, value);
+        for (const QByteArray& bytes : std::as_const(pieces))
+            out.append(bytes);
+    }
+
+    for (const auto* text : {&name, &relativePath, &workingDir, &arguments, &iconLocation}) {
+        if (!*text)
+            continue;
+        QByteArray encoded;
+        if (ansiStrings) {
+            QStringEncoder encoder("GB18030");
+            encoded = encoder.encode(**text);
+        } else {
+            encoded = utf16(**text);
+        }
+        put16(out, quint16(ansiStrings ? encoded.size() : (*text)->size()));
+        out.append(encoded);
+    }
+
+    out += extraData;
+    return out;
+}
