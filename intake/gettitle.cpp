@@ -1,0 +1,253 @@
+#include "gettitle.h"
+
+#include "storage/ondrelerror.h"
+
+#include <QCoreApplication>
+#include <QCursor>
+#include <QGuiApplication>
+#include <QRegularExpression>
+#include <QStringDecoder>
+#include <QThread>
+#include <curl/curl.h>
+#include <memory>
+#include <uchardet/uchardet.h>
+
+namespace intake {
+
+namespace {
+
+// A browser's User-Agent: some sites only serve their real page (and title) to browsers.
+constexpr const char* kBrowserUserAgent =
+    "User-Agent: Mozilla/5.0 (Windows NT 10.0; Win64; x64) AppleWebKit/537.36(KHTML, like Gecko) "
+    "Chrome/68.0.3440.106 Safari/537.36";
+
+// The window does not respond while a page is fetched; the cursor says so.
+class BusyCursor
+{
+public:
+    BusyCursor()
+    {
+        auto* app = qobject_cast<QGuiApplication*>(QCoreApplication::instance());
+        m_active = app && QThread::currentThread() == app->thread();
+        if (m_active)
+            QGuiApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
+    }
+    ~BusyCursor()
+    {
+        if (m_active)
+            QGuiApplication::restoreOverrideCursor();
+    }
+    BusyCursor(const BusyCursor&) = delete;
+    BusyCursor& operator=(const BusyCursor&) = delete;
+
+private:
+    bool m_active = false;
+};
+
+void initCurlOnce()
+{
+    static const CURLcode rc = curl_global_init(CURL_GLOBAL_DEFAULT);
+    if (rc != CURLE_OK)
+        throw OndrelError(QStringLiteral("cannot start the HTTP client: %1")
+                              .arg(QString::fromUtf8(curl_easy_strerror(rc))));
+}
+
+struct Download
+{
+    QByteArray body;
+    qsizetype cap = 0;
+    bool capped = false;
+};
+
+size_t onBody(char* data, size_t size, size_t count, void* user)
+{
+    auto* download = static_cast<Download*>(user);
+    const size_t length = size * count;
+    const qsizetype room = download->cap - download->body.size();
+    if (qsizetype(length) <= room) {
+        download->body.append(data, qsizetype(length));
+        return length;
+    }
+    // A page of several GiB (or an endless one) must not fill the memory: keep what fits and
+    // stop the transfer; the title of any real page lies near its start.
+    download->body.append(data, room);
+    download->capped = true;
+    return CURL_WRITEFUNC_ERROR;
+}
+
+struct Response
+{
+    long status = 0;
+    QByteArray body;
+};
+
+enum class Headers
+{
+    ClientDefaults,
+    BrowserOnly
+};
+
+class Easy
+{
+public:
+    Easy() : m_handle(curl_easy_init())
+    {
+        if (!m_handle)
+            throw OndrelError(QStringLiteral("cannot start the HTTP client"));
+    }
+    ~Easy() { curl_easy_cleanup(m_handle); }
+    Easy(const Easy&) = delete;
+    Easy& operator=(const Easy&) = delete;
+
+    template <typename T> void set(CURLoption option, T value)
+    {
+        // An option this libcurl lacks (the protocol limits above all) must not be skipped
+        // silently.
+        const CURLcode rc = curl_easy_setopt(m_handle, option, value);
+        if (rc != CURLE_OK)
+            throw OndrelError(QStringLiteral("HTTP client option %1 refused: %2")
+                                  .arg(int(option))
+                                  .arg(QString::fromUtf8(curl_easy_strerror(rc))));
+    }
+    CURL* get() const { return m_handle; }
+
+private:
+    CURL* m_handle = nullptr;
+};
+
+Response fetch(const QByteArray& url, Headers headers, const TitleFetchLimits& limits)
+{
+    initCurlOnce();
+    // Declared first so that it outlives the handle that points to it.
+    std::unique_ptr<curl_slist, decltype(&curl_slist_free_all)> list(nullptr, &curl_slist_free_all);
+    Easy easy;
+    Download download;
+    download.cap = limits.maxBodyBytes;
+    char error[CURL_ERROR_SIZE] = {};
+
+    easy.set(CURLOPT_URL, url.constData());
+    easy.set(CURLOPT_ERRORBUFFER, error);
+    // Qt runs other threads; curl's signal-based resolver time-out is not safe among them.
+    easy.set(CURLOPT_NOSIGNAL, 1L);
+    easy.set(CURLOPT_FOLLOWLOCATION, 1L);
+    easy.set(CURLOPT_MAXREDIRS, long(limits.maxRedirects));
+    // A page could redirect to file:// or another scheme curl speaks; a title comes from the web.
+    easy.set(CURLOPT_PROTOCOLS_STR, "http,https");
+    easy.set(CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    easy.set(CURLOPT_CONNECTTIMEOUT_MS, long(limits.connectTimeout.count()));
+    easy.set(CURLOPT_TIMEOUT_MS, long(limits.totalTimeout.count()));
+    // Said outright rather than left to the defaults: a title is only taken from the real site.
+    easy.set(CURLOPT_SSL_VERIFYPEER, 1L);
+    easy.set(CURLOPT_SSL_VERIFYHOST, 2L);
+    // libcurl itself reads neither variable; the curl tool does, and users (and our tests)
+    // trust their own certificates through them.
+    QByteArray caBundle = qgetenv("CURL_CA_BUNDLE");
+    if (caBundle.isEmpty())
+        caBundle = qgetenv("SSL_CERT_FILE");
+    if (!caBundle.isEmpty())
+        easy.set(CURLOPT_CAINFO, caBundle.constData());
+    easy.set(CURLOPT_WRITEFUNCTION, &onBody);
+    easy.set(CURLOPT_WRITEDATA, static_cast<void*>(&download));
+
+    if (headers == Headers::BrowserOnly) {
+        // "Accept:" with no value removes curl's default Accept header: the request carries
+        // the User-Agent alone (and the Host line that HTTP/1.1 needs).
+        for (const char* line : {kBrowserUserAgent, "Accept:"}) {
+            curl_slist* grown = curl_slist_append(list.get(), line);
+            if (!grown)
+                throw OndrelError(QStringLiteral("out of memory"));
+            if (!list)
+                list.reset(grown);
+        }
+        easy.set(CURLOPT_HTTPHEADER, list.get());
+    }
+
+    const CURLcode rc = curl_easy_perform(easy.get());
+    if (rc != CURLE_OK && !(rc == CURLE_WRITE_ERROR && download.capped)) {
+        const QString reason =
+            QString::fromUtf8(error[0] ? error : curl_easy_strerror(rc)).trimmed();
+        throw OndrelError(
+            QStringLiteral("cannot fetch %1: %2").arg(QString::fromUtf8(url), reason));
+    }
+    Response response;
+    curl_easy_getinfo(easy.get(), CURLINFO_RESPONSE_CODE, &response.status);
+    response.body = std::move(download.body);
+    return response;
+}
+
+QString decodeGbk(const QByteArray& bytes)
+{
+    // GB18030 is a superset of GB2312 and GBK that turns each invalid byte into U+FFFD; the
+    // names "GBK" and "GB2312" select ICU converters with other substitutes.
+    QStringDecoder decoder("GB18030", QStringDecoder::Flag::Stateless);
+    if (!decoder.isValid())
+        throw OndrelError(QStringLiteral("no GB18030 decoder available"));
+    return decoder.decode(bytes);
+}
+
+} // namespace
+
+std::optional<QString> detectCharset(const QByteArray& bytes)
+{
+    std::unique_ptr<uchardet, decltype(&uchardet_delete)> detector(uchardet_new(),
+                                                                   &uchardet_delete);
+    if (!detector)
+        throw OndrelError(QStringLiteral("out of memory"));
+    if (uchardet_handle_data(detector.get(), bytes.constData(), size_t(bytes.size())) != 0)
+        throw OndrelError(QStringLiteral("the character-set detector failed"));
+    uchardet_data_end(detector.get());
+    const QString name = QString::fromLatin1(uchardet_get_charset(detector.get()));
+    if (name.isEmpty())
+        return std::nullopt;
+    // The page decoder only knows one name for Chinese text; uchardet says GB18030 for it.
+    if (name == QLatin1String("GB18030") || name == QLatin1String("GBK") ||
+        name == QLatin1String("GB2312"))
+        return QStringLiteral("GB2312");
+    return name;
+}
+
+QString titleFromPage(const QByteArray& page, const std::optional<QString>& detectorAnswer)
+{
+    const bool gbk = !detectorAnswer || *detectorAnswer == QLatin1String("GB2312");
+    const QString text = gbk ? decodeGbk(page) : QString::fromUtf8(page);
+    // The dot stops at a line feed but not at a carriage return, so a title split over lines
+    // is skipped; greedy, so two titles on one line are read as one.
+    static const QRegularExpression title(QStringLiteral("<title>(.*)</title>"));
+    const QRegularExpressionMatch match = title.match(text);
+    if (!match.hasMatch())
+        throw OndrelError(QStringLiteral("the page has no title"));
+    return match.captured(1);
+}
+
+QString titleFromBodies(const QByteArray& firstBody, const QByteArray& secondBody)
+{
+    return titleFromPage(secondBody, detectCharset(firstBody));
+}
+
+QString get_title(const QString& url)
+{
+    return get_title(url, TitleFetchLimits{});
+}
+
+QString get_title(const QString& url, const TitleFetchLimits& limits)
+{
+    const BusyCursor busy;
+    QByteArray address = url.toUtf8();
+    // The web-address test lets one final line feed through; no URL contains one.
+    if (address.endsWith('\n'))
+        address.chop(1);
+
+    // The first fetch, with the client's own headers, only decides the decoding and whether
+    // the page exists at all.
+    const Response first = fetch(address, Headers::ClientDefaults, limits);
+    if (first.status < 200 || first.status > 299)
+        throw OndrelError(
+            QStringLiteral("%1 answered with status %2").arg(url.trimmed()).arg(first.status));
+    const std::optional<QString> answer = detectCharset(first.body);
+
+    // The second fetch is read whatever its status: an error page's title is a title too.
+    const Response second = fetch(address, Headers::BrowserOnly, limits);
+    return titleFromPage(second.body, answer);
+}
+
+} // namespace intake

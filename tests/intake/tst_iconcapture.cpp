@@ -1,0 +1,378 @@
+#include "intake/iconcapture.h"
+#include "storage/ondrelerror.h"
+#include "tests/support/fakeshell.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QImage>
+#include <QTemporaryDir>
+#include <QTest>
+#include <memory>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// A shell whose icon has a different colour in every pixel, so that a shifted, flipped or
+// blended paste shows.
+class PatternShell final : public platform::Shell
+{
+public:
+    explicit PatternShell(QSize size) : m_size(size) { platform::setShell(this); }
+    ~PatternShell() override { platform::setShell(nullptr); }
+
+    static QRgb pixel(int x, int y) { return qRgba(x * 7, y * 5, (x * y) & 0xff, 0x30 + x + y); }
+
+    FileIcon fileIcon(const QString&) override
+    {
+        QImage image(m_size, QImage::Format_ARGB32);
+        for (int y = 0; y < m_size.height(); ++y)
+            for (int x = 0; x < m_size.width(); ++x)
+                image.setPixel(x, y, pixel(x, y));
+        return {image, u"pattern.bin"_s};
+    }
+    QString shortcutTarget(const QString&) override { return {}; }
+    QString dropPayload(const QString& text) const override { return text; }
+    QString expandHome(const QString& path) const override { return path; }
+    bool launch(const QString&, QString*) override { return false; }
+
+private:
+    QSize m_size;
+};
+
+// Sets an environment variable for one scope.
+class EnvOverride
+{
+public:
+    EnvOverride(const char* name, const QByteArray& value)
+        : m_name(name), m_had(qEnvironmentVariableIsSet(name)), m_old(qgetenv(name))
+    {
+        qputenv(name, value);
+    }
+    ~EnvOverride()
+    {
+        if (m_had)
+            qputenv(m_name, m_old);
+        else
+            qunsetenv(m_name);
+    }
+
+private:
+    const char* m_name;
+    bool m_had;
+    QByteArray m_old;
+};
+
+} // namespace
+
+class TestIconCapture : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init();
+    void cleanup();
+
+    void canvas_data();
+    void canvas();
+    void pastedPixelForPixel_data();
+    void pastedPixelForPixel();
+    void names_data();
+    void names();
+    void sameNameSharesOnePicture();
+    void containerFolders_data();
+    void containerFolders();
+    void sameFileInTwoContainers();
+    void leadingTildeExpands();
+    void failures_data();
+    void failures();
+    void mkdir_data();
+    void mkdir();
+
+private:
+    // Every file below the temporary root, relative to it, hidden ones included.
+    QStringList allFiles() const;
+    QString source(const QString& relative) const;
+
+    std::unique_ptr<QTemporaryDir> m_root;
+    QString m_work; // the working directory: the program's directory
+};
+
+void TestIconCapture::init()
+{
+    m_root = std::make_unique<QTemporaryDir>();
+    QVERIFY(m_root->isValid());
+    // The working directory sits one level down, so that an escape upwards stays visible.
+    m_work = m_root->filePath(u"work"_s);
+    QVERIFY(QDir().mkpath(m_work));
+    QVERIFY(QDir::setCurrent(m_work));
+}
+
+void TestIconCapture::cleanup()
+{
+    QDir::setCurrent(QDir::tempPath());
+    m_root.reset();
+}
+
+QStringList TestIconCapture::allFiles() const
+{
+    QStringList files;
+    QDirIterator it(m_root->path(), QDir::Files | QDir::Hidden | QDir::System,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext())
+        files.append(QDir(m_root->path()).relativeFilePath(it.next()));
+    files.sort();
+    return files;
+}
+
+// A file to drop, outside the working directory.
+QString TestIconCapture::source(const QString& relative) const
+{
+    const QString path = m_root->filePath(u"src/"_s + relative);
+    QDir().mkpath(QFileInfo(path).path());
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return {};
+    file.write("content");
+    return path;
+}
+
+void TestIconCapture::canvas_data()
+{
+    QTest::addColumn<QRgb>("colour");
+    QTest::newRow("opaque") << qRgba(0x11, 0x22, 0x33, 0xff);
+    QTest::newRow("semi-transparent") << qRgba(0x11, 0x22, 0x33, 0x44);
+    QTest::newRow("transparent with colour bits") << qRgba(0xaa, 0xbb, 0xcc, 0x00);
+    QTest::newRow("opaque black") << qRgba(0, 0, 0, 0xff);
+}
+
+void TestIconCapture::canvas()
+{
+    QFETCH(QRgb, colour);
+    FakeShell shell;
+    shell.iconColour = colour;
+
+    const auto [name, icon] = intake::bitmapFromHIcon(source(u"notes.txt"_s), 7);
+    QCOMPARE(name, u"notes"_s);
+    QCOMPARE(icon, u"./skn/images/7/notes.png"_s);
+
+    QFile file(icon);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QByteArray png = file.readAll();
+    QVERIFY(png.startsWith("\x89PNG\r\n\x1a\n"));
+    QCOMPARE(png.mid(12, 4), QByteArray("IHDR"));
+    QCOMPARE(png.mid(16, 8), QByteArray::fromHex("0000003000000030")); // 48 x 48
+    QCOMPARE(int(png.at(24)), 8);                                      // bits per channel
+    QCOMPARE(int(png.at(25)), 6);                                      // RGBA
+
+    const QImage image = QImage::fromData(png, "PNG").convertToFormat(QImage::Format_ARGB32);
+    QCOMPARE(image.size(), QSize(48, 48));
+    for (int y = 0; y < 48; ++y) {
+        for (int x = 0; x < 48; ++x) {
+            const bool inner = x >= 8 && x < 40 && y >= 8 && y < 40;
+            if (image.pixel(x, y) != (inner ? colour : 0u))
+                QFAIL(qPrintable(u"pixel (%1, %2) is %3"_s.arg(x).arg(y).arg(
+                    image.pixel(x, y), 8, 16, QLatin1Char('0'))));
+        }
+    }
+}
+
+void TestIconCapture::pastedPixelForPixel_data()
+{
+    QTest::addColumn<QSize>("iconSize");
+    QTest::newRow("32 x 32 icon") << QSize(32, 32);
+    QTest::newRow("larger icon keeps its top-left 32 x 32") << QSize(64, 48);
+}
+
+void TestIconCapture::pastedPixelForPixel()
+{
+    QFETCH(QSize, iconSize);
+    PatternShell shell(iconSize);
+
+    const auto [name, icon] = intake::bitmapFromHIcon(source(u"p.bin"_s), 1);
+    QCOMPARE(name, u"pattern"_s);
+    const QImage image = QImage(icon).convertToFormat(QImage::Format_ARGB32);
+    QCOMPARE(image.size(), QSize(48, 48));
+    for (int y = 0; y < 32; ++y) {
+        for (int x = 0; x < 32; ++x) {
+            if (image.pixel(8 + x, 8 + y) != PatternShell::pixel(x, y))
+                QFAIL(qPrintable(u"icon pixel (%1, %2) differs"_s.arg(x).arg(y)));
+        }
+    }
+    QCOMPARE(image.pixel(7, 7), 0u);
+    QCOMPARE(image.pixel(40, 40), 0u);
+}
+
+void TestIconCapture::names_data()
+{
+    QTest::addColumn<QString>("displayName");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("fileName");
+
+    QTest::newRow("extension") << u"notepad.exe"_s << u"notepad"_s << u"notepad.png"_s;
+    QTest::newRow("hidden extension") << u"notepad"_s << u"notepad"_s << u"notepad.png"_s;
+    QTest::newRow("several dots") << u"my.tool.exe"_s << u"my"_s << u"my.png"_s;
+    QTest::newRow("leading dot") << u".bashrc"_s << QString() << u".png"_s;
+    QTest::newRow("Chinese name") << u"记事本.exe"_s << u"记事本"_s << u"记事本.png"_s;
+    QTest::newRow("blank inside") << u"My App.desktop"_s << u"My App"_s << u"My App.png"_s;
+    QTest::newRow("hostile ../../x/y") << u"../../x/y"_s << QString() << u".png"_s;
+    QTest::newRow("slash in a name")
+        << u"Tools/Editor"_s << u"Tools/Editor"_s << u"Tools_Editor.png"_s;
+    QTest::newRow("slash before dots") << u"up/../../out"_s << u"up/"_s << u"up_.png"_s;
+    QTest::newRow("absolute path as a name")
+        << u"/etc/cron"_s << u"/etc/cron"_s << u"_etc_cron.png"_s;
+    QTest::newRow("backslash in a name") << u"a\\b"_s << u"a\\b"_s << u"a_b.png"_s;
+    QTest::newRow("NUL in a name") << u"a\0b"_s << u"a\0b"_s << u"a_b.png"_s;
+}
+
+void TestIconCapture::names()
+{
+    QFETCH(QString, displayName);
+    QFETCH(QString, name);
+    QFETCH(QString, fileName);
+
+    FakeShell shell;
+    const QString dropped = source(u"item.bin"_s);
+    shell.displayNames.insert(dropped, displayName);
+
+    const auto [capturedName, icon] = intake::bitmapFromHIcon(dropped, 5);
+    QCOMPARE(capturedName, name);
+    QCOMPARE(icon, u"./skn/images/5/"_s + fileName);
+    // The picture is the only file written, right in its container's folder.
+    QCOMPARE(allFiles(), QStringList({u"src/item.bin"_s, u"work/skn/images/5/"_s + fileName}));
+}
+
+void TestIconCapture::sameNameSharesOnePicture()
+{
+    FakeShell shell;
+    shell.iconColour = qRgba(0xff, 0, 0, 0xff);
+    const auto first = intake::bitmapFromHIcon(source(u"a/setup.exe"_s), 3);
+    shell.iconColour = qRgba(0, 0, 0xff, 0xff);
+    const auto second = intake::bitmapFromHIcon(source(u"b/setup.exe"_s), 3);
+
+    QCOMPARE(first, second);
+    QCOMPARE(second.second, u"./skn/images/3/setup.png"_s);
+    QCOMPARE(QImage(second.second).pixel(20, 20), qRgba(0, 0, 0xff, 0xff));
+    QCOMPARE(allFiles(), QStringList({u"src/a/setup.exe"_s, u"src/b/setup.exe"_s,
+                                      u"work/skn/images/3/setup.png"_s}));
+}
+
+void TestIconCapture::containerFolders_data()
+{
+    QTest::addColumn<int>("cid");
+    QTest::addColumn<QString>("icon");
+    QTest::newRow("bottom slots") << -1 << u"./skn/images/-1/tool.png"_s;
+    QTest::newRow("fixed page 3") << -4 << u"./skn/images/-4/tool.png"_s;
+    QTest::newRow("category 12") << 12 << u"./skn/images/12/tool.png"_s;
+}
+
+void TestIconCapture::containerFolders()
+{
+    QFETCH(int, cid);
+    QFETCH(QString, icon);
+    FakeShell shell;
+    QCOMPARE(intake::bitmapFromHIcon(source(u"tool.sh"_s), cid).second, icon);
+    QVERIFY(QFileInfo(icon).isFile());
+}
+
+void TestIconCapture::sameFileInTwoContainers()
+{
+    FakeShell shell;
+    const QString dropped = source(u"tool.sh"_s);
+    intake::bitmapFromHIcon(dropped, 1);
+    intake::bitmapFromHIcon(dropped, 2);
+    QCOMPARE(allFiles(), QStringList({u"src/tool.sh"_s, u"work/skn/images/1/tool.png"_s,
+                                      u"work/skn/images/2/tool.png"_s}));
+}
+
+void TestIconCapture::leadingTildeExpands()
+{
+    const QString home = m_root->filePath(u"home"_s);
+    QVERIFY(QDir().mkpath(home));
+    const EnvOverride homeVar("HOME", QFile::encodeName(home));
+    FakeShell shell;
+    // Only the expanded path is known to the shell under this name.
+    shell.displayNames.insert(home + u"/doc.txt"_s, u"Expanded.txt"_s);
+
+    QCOMPARE(intake::bitmapFromHIcon(u"~/doc.txt"_s, 1).first, u"Expanded"_s);
+}
+
+void TestIconCapture::failures_data()
+{
+    QTest::addColumn<QString>("setup");
+    QTest::addColumn<bool>("folderStays");
+    QTest::newRow("no icon") << u"no icon"_s << false;
+    QTest::newRow("container folder is a file") << u"folder is a file"_s << false;
+    QTest::newRow("picture path is a folder") << u"picture is a folder"_s << true;
+    QTest::newRow("name too long for a file, folder made stays") << u"long name"_s << true;
+}
+
+void TestIconCapture::failures()
+{
+    QFETCH(QString, setup);
+    QFETCH(bool, folderStays);
+
+    FakeShell shell;
+    const QString dropped = source(u"notes.txt"_s);
+    if (setup == u"no icon"_s) {
+        shell.failIcon = true;
+    } else if (setup == u"folder is a file"_s) {
+        QVERIFY(QDir().mkpath(u"skn/images"_s));
+        QFile blocker(u"skn/images/5"_s);
+        QVERIFY(blocker.open(QIODevice::WriteOnly));
+    } else if (setup == u"picture is a folder"_s) {
+        QVERIFY(QDir().mkpath(u"skn/images/5/notes.png"_s));
+    } else if (setup == u"long name"_s) {
+        shell.displayNames.insert(dropped, QString(300, QLatin1Char('n')));
+    }
+    const QStringList before = allFiles();
+
+    QVERIFY_THROWS_EXCEPTION(OndrelError, intake::bitmapFromHIcon(dropped, 5));
+    QCOMPARE(allFiles(), before);
+    QCOMPARE(QFileInfo(u"skn/images/5"_s).isDir(), folderStays);
+}
+
+void TestIconCapture::mkdir_data()
+{
+    QTest::addColumn<QString>("existingFile");
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<QString>("folder");
+    QTest::addColumn<bool>("fails");
+
+    QTest::newRow("missing parents made") << QString() << u"a/b/c"_s << u"a/b/c"_s << false;
+    QTest::newRow("blanks and trailing backslashes removed")
+        << QString() << u"  a/b\\\\ "_s << u"a/b"_s << false;
+    QTest::newRow("existing folder") << QString() << u"."_s << u"."_s << false;
+    QTest::newRow("existing file left alone") << u"f"_s << u"f"_s << QString() << false;
+    QTest::newRow("parent is a file") << u"f"_s << u"f/sub"_s << QString() << true;
+}
+
+void TestIconCapture::mkdir()
+{
+    QFETCH(QString, existingFile);
+    QFETCH(QString, path);
+    QFETCH(QString, folder);
+    QFETCH(bool, fails);
+
+    if (!existingFile.isEmpty()) {
+        QFile file(existingFile);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("keep");
+    }
+    if (fails) {
+        QVERIFY_THROWS_EXCEPTION(OndrelError, intake::mkdir(path));
+    } else {
+        intake::mkdir(path);
+        if (!folder.isEmpty())
+            QVERIFY(QFileInfo(folder).isDir());
+    }
+    if (!existingFile.isEmpty()) {
+        QFile file(existingFile);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), QByteArray("keep"));
+    }
+}
+
+QTEST_MAIN(TestIconCapture)
+#include "tst_iconcapture.moc"
