@@ -6,10 +6,14 @@ namespace intake {
 
 bool isWebAddress(const QString& text)
 {
-    // PCRE2 without the multiline option: "$" also matches before one final line feed, which
-    // the launcher has always accepted (and kept) as part of the address.
-    static const QRegularExpression pattern(
-        QStringLiteral("^http[s]?://(?:[a-zA-Z]|[0-9]|[$-_@.&+]|(?:%[0-9a-fA-F][0-9a-fA-F]))+$"));
+    // The launcher's web-address pattern has always been
+    //   ^http[s]?://(?:[a-zA-Z]|[0-9]|[$-_@.&+]|(?:%[0-9a-fA-F][0-9a-fA-F]))+$
+    // Its alternatives overlap ("%" and the hex digits are inside the range $-_), so it accepts
+    // exactly the characters 0x24-0x5F and a-z after the scheme; written that way it accepts
+    // the same texts without backtracking, which otherwise grows with every "%XX" in a failing
+    // text and gives up on long valid addresses. PCRE2 without the multiline option: "$" also
+    // matches before one final line feed, which is accepted (and kept) as part of the address.
+    static const QRegularExpression pattern(QStringLiteral("^https?://[$-_a-z]+$"));
     return pattern.match(text).hasMatch();
 }
 

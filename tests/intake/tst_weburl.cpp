@@ -36,6 +36,10 @@ void TestWebUrl::isWebAddress_data()
     QTest::newRow("credentials and port") << u"http://user:pw@host:8080/"_s << true;
     QTest::newRow("one character after the scheme") << u"http://a"_s << true;
     QTest::newRow("final line feed passes") << u"http://example.com/\n"_s << true;
+    QTest::newRow("a very long valid address")
+        << u"http://example.com/"_s + u"%41b"_s.repeated(40000) << true;
+    QTest::newRow("many escapes before a failing character")
+        << u"http://example.com/"_s + u"%41"_s.repeated(200) + u"#"_s << false;
 
     QTest::newRow("upper-case scheme") << u"HTTP://example.com"_s << false;
     QTest::newRow("mixed-case scheme") << u"Https://example.com"_s << false;
