@@ -198,12 +198,13 @@ void MyWindow::menucheck()
 void MyWindow::menu_action(QAction* action)
 {
     const QString text = action->text();
-    if (text == QLatin1String("新增栏目")) {
+    // The labels are not Latin-1: comparing them as QLatin1String would match nothing.
+    if (text == QStringLiteral("新增栏目")) {
         show_child(1, QStringLiteral("新增栏目->栏目名称？"), QStringLiteral("输入栏目名称"));
-    } else if (text == QLatin1String("关于")) {
+    } else if (text == QStringLiteral("关于")) {
         fabout->show();
         fabout->winmove(this);
-    } else if (text == QLatin1String("赞助开发")) {
+    } else if (text == QStringLiteral("赞助开发")) {
         fsupport->show();
         fsupport->winmove(this);
     }

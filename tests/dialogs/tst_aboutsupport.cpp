@@ -1,0 +1,203 @@
+#include "dialogs/winmove.h"
+#include "uihelpers.h"
+#include "windowfixture.h"
+
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+void pressOn(QWidget* target, Qt::MouseButton button)
+{
+    ui::sendMouse(target, QEvent::MouseButtonPress, target->mapToGlobal(QPoint(3, 3)), button,
+                  button);
+}
+
+} // namespace
+
+// The About and support windows: opened from the main menu, centred over the main window,
+// closed by any mouse press on them.
+class TestAboutSupport : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase() { registerBuiltInImages(); }
+
+    void windowSettings_data()
+    {
+        QTest::addColumn<QString>("entry");
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<QString>("title");
+        QTest::newRow("about") << u"关于"_s << QSize(244, 189) << u"关于"_s;
+        QTest::newRow("support") << u"赞助开发"_s << QSize(152, 152) << u"赞助开发"_s;
+    }
+    void windowSettings()
+    {
+        QFETCH(QString, entry);
+        QFETCH(QSize, size);
+        QFETCH(QString, title);
+        WindowFixture f;
+        MyWindow* w = f.start();
+        QWidget* child = entry == u"关于"_s ? static_cast<QWidget*>(w->fabout) : w->fsupport;
+        QVERIFY(child->isHidden());
+        QVERIFY(!child->parent());
+        QCOMPARE(child->windowTitle(), title);
+        QCOMPARE(child->windowType(), Qt::Tool);
+        QVERIFY(child->windowFlags().testFlag(Qt::FramelessWindowHint));
+        QCOMPARE(child->windowModality(), Qt::ApplicationModal);
+        QVERIFY(qAbs(child->windowOpacity() - 0.95) < 0.005);
+
+        QVERIFY(ui::showAt(w, {173, 41}));
+        ui::chooseFromMainMenu(w, entry);
+        QVERIFY(child->isVisible());
+        QCOMPARE(child->size(), size);
+        QCOMPARE(child->pos(), ui::centredOver(w, size));
+    }
+
+    // Presses on the labels reach the window itself; the text box's viewport has a filter of
+    // its own. Any button closes.
+    void pressClosesTheAboutWindow_data()
+    {
+        QTest::addColumn<QString>("target");
+        QTest::addColumn<Qt::MouseButton>("button");
+        const char* targets[] = {"label", "label_2", "label_about3", "background", "text box"};
+        const struct
+        {
+            const char* name;
+            Qt::MouseButton button;
+        } buttons[] = {
+            {"left", Qt::LeftButton}, {"right", Qt::RightButton}, {"middle", Qt::MiddleButton}};
+        for (const char* target : targets) {
+            for (const auto& b : buttons)
+                QTest::addRow("%s press on %s", b.name, target)
+                    << QString::fromLatin1(target) << b.button;
+        }
+    }
+    void pressClosesTheAboutWindow()
+    {
+        QFETCH(QString, target);
+        QFETCH(Qt::MouseButton, button);
+        WindowFixture f;
+        MyWindow* w = f.start();
+        QVERIFY(ui::showAt(w, {100, 50}));
+        ui::chooseFromMainMenu(w, u"关于"_s);
+        Fabout* about = w->fabout;
+        QVERIFY(about->isVisible());
+        QWidget* receiver = nullptr;
+        if (target == u"background"_s)
+            receiver = about->centralWidget();
+        else if (target == u"text box"_s)
+            receiver = about->textEdit_about->viewport();
+        else
+            receiver = about->findChild<QWidget*>(target);
+        QVERIFY(receiver);
+        QVERIFY(receiver->isVisible());
+        pressOn(receiver, button);
+        QVERIFY(!about->isVisible());
+        QVERIFY(w->isVisible());
+    }
+
+    void pressClosesTheSupportWindow_data()
+    {
+        QTest::addColumn<Qt::MouseButton>("button");
+        QTest::newRow("left") << Qt::LeftButton;
+        QTest::newRow("right") << Qt::RightButton;
+        QTest::newRow("middle") << Qt::MiddleButton;
+    }
+    void pressClosesTheSupportWindow()
+    {
+        QFETCH(Qt::MouseButton, button);
+        WindowFixture f;
+        MyWindow* w = f.start();
+        QVERIFY(ui::showAt(w, {100, 50}));
+        ui::chooseFromMainMenu(w, u"赞助开发"_s);
+        QVERIFY(w->fsupport->isVisible());
+        pressOn(w->fsupport, button);
+        QVERIFY(!w->fsupport->isVisible());
+    }
+
+    // Other mouse events leave the windows open.
+    void onlyPressesClose()
+    {
+        WindowFixture f;
+        MyWindow* w = f.start();
+        QVERIFY(ui::showAt(w, {100, 50}));
+        ui::chooseFromMainMenu(w, u"关于"_s);
+        QWidget* viewport = w->fabout->textEdit_about->viewport();
+        const QPoint at = viewport->mapToGlobal(QPoint(4, 4));
+        ui::sendMouse(viewport, QEvent::MouseMove, at, Qt::NoButton, Qt::NoButton);
+        ui::sendMouse(w->fabout->label, QEvent::MouseButtonRelease, at, Qt::LeftButton,
+                      Qt::NoButton);
+        QVERIFY(w->fabout->isVisible());
+    }
+
+    // Opened again after the main window moved: centred over its new place, same content.
+    void reopenedCentredOverTheMovedWindow_data()
+    {
+        QTest::addColumn<QString>("entry");
+        QTest::addColumn<QPoint>("movedTo");
+        QTest::newRow("about, moved right and down") << u"关于"_s << QPoint(401, 233);
+        QTest::newRow("about, moved to the corner") << u"关于"_s << QPoint(0, 0);
+        QTest::newRow("about, moved partly off screen") << u"关于"_s << QPoint(-57, -31);
+        QTest::newRow("support, moved right and down") << u"赞助开发"_s << QPoint(401, 233);
+        QTest::newRow("support, moved partly off screen") << u"赞助开发"_s << QPoint(-57, -31);
+    }
+    void reopenedCentredOverTheMovedWindow()
+    {
+        QFETCH(QString, entry);
+        QFETCH(QPoint, movedTo);
+        WindowFixture f;
+        MyWindow* w = f.start();
+        QVERIFY(ui::showAt(w, {100, 50}));
+        QWidget* child = entry == u"关于"_s ? static_cast<QWidget*>(w->fabout) : w->fsupport;
+        ui::chooseFromMainMenu(w, entry);
+        const QPoint first = child->pos();
+        const QString text = w->fabout->textEdit_about->toHtml();
+        pressOn(child, Qt::LeftButton);
+        QVERIFY(!child->isVisible());
+
+        w->move(movedTo);
+        QCOMPARE(w->pos(), movedTo);
+        ui::chooseFromMainMenu(w, entry);
+        QVERIFY(child->isVisible());
+        const QPoint expected(movedTo.x() + (300 - child->width()) / 2,
+                              movedTo.y() + (500 - child->height()) / 2);
+        QCOMPARE(child->pos(), expected);
+        QCOMPARE(child->pos() - first, movedTo - QPoint(100, 50));
+        QCOMPARE(w->fabout->textEdit_about->toHtml(), text);
+    }
+
+    // The centring divides toward zero, also when the child is the larger window.
+    void centringRoundsTowardZero_data()
+    {
+        QTest::addColumn<QRect>("main");
+        QTest::addColumn<QSize>("child");
+        QTest::addColumn<QPoint>("expected");
+        QTest::newRow("even differences")
+            << QRect(100, 50, 300, 500) << QSize(100, 100) << QPoint(200, 250);
+        QTest::newRow("odd differences drop the half")
+            << QRect(100, 50, 300, 500) << QSize(241, 158) << QPoint(129, 221);
+        QTest::newRow("child larger, odd: toward zero, not down")
+            << QRect(100, 50, 100, 100) << QSize(201, 103) << QPoint(50, 49);
+        QTest::newRow("negative main position")
+            << QRect(-75, -20, 300, 500) << QSize(244, 189) << QPoint(-47, 135);
+    }
+    void centringRoundsTowardZero()
+    {
+        QFETCH(QRect, main);
+        QFETCH(QSize, child);
+        QFETCH(QPoint, expected);
+        QWidget mainWindow;
+        mainWindow.setGeometry(main);
+        QWidget childWindow;
+        childWindow.resize(child);
+        QCOMPARE(mainWindow.geometry(), main);
+        centreOver(&childWindow, &mainWindow);
+        QCOMPARE(childWindow.pos(), expected);
+    }
+};
+
+QTEST_MAIN(TestAboutSupport)
+#include "tst_aboutsupport.moc"

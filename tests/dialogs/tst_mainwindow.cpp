@@ -1,0 +1,426 @@
+#include "uihelpers.h"
+#include "windowfixture.h"
+
+#include <QAction>
+#include <QContextMenuEvent>
+#include <QIcon>
+#include <QMenu>
+#include <QSignalSpy>
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+QImage pictureOf(const QIcon& icon, QSize size)
+{
+    return icon.pixmap(size).toImage().convertToFormat(QImage::Format_ARGB32);
+}
+
+} // namespace
+
+// The main window's own behaviour: page tabs, search, dragging the frameless window, and the
+// main menu above the menu button.
+class TestMainWindow : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase() { registerBuiltInImages(); }
+
+    // ---- page tabs and search ------------------------------------------------------------
+
+    void tabsAndSearchButton_data()
+    {
+        QTest::addColumn<QStringList>("clicks");
+        QTest::addColumn<int>("checkedTab"); // 1..4, 0 when no tab is checked
+        QTest::addColumn<int>("page");
+
+        QTest::newRow("no click: first tab on the category page") << QStringList{} << 1 << 0;
+        QTest::newRow("second tab") << QStringList{u"pushButton_pan2"_s} << 2 << 1;
+        QTest::newRow("third tab") << QStringList{u"pushButton_pan3"_s} << 3 << 2;
+        QTest::newRow("fourth tab") << QStringList{u"pushButton_pan4"_s} << 4 << 3;
+        QTest::newRow("checked first tab clicked again stays checked")
+            << QStringList{u"pushButton_pan1"_s} << 1 << 0;
+        QTest::newRow("another tab clicked twice stays checked")
+            << QStringList{u"pushButton_pan3"_s, u"pushButton_pan3"_s} << 3 << 2;
+        QTest::newRow("search unchecks every tab and shows the results page")
+            << QStringList{u"pushButton_sceach"_s} << 0 << 4;
+        QTest::newRow("search from another tab")
+            << QStringList{u"pushButton_pan4"_s, u"pushButton_sceach"_s} << 0 << 4;
+        QTest::newRow("search clicked twice")
+            << QStringList{u"pushButton_sceach"_s, u"pushButton_sceach"_s} << 0 << 4;
+        QTest::newRow("a tab after a search")
+            << QStringList{u"pushButton_sceach"_s, u"pushButton_pan2"_s} << 2 << 1;
+        QTest::newRow("first tab after a search")
+            << QStringList{u"pushButton_sceach"_s, u"pushButton_pan1"_s} << 1 << 0;
+        QTest::newRow("back to the first tab after several")
+            << QStringList{u"pushButton_pan4"_s, u"pushButton_pan2"_s, u"pushButton_pan1"_s} << 1
+            << 0;
+    }
+    void tabsAndSearchButton()
+    {
+        QFETCH(QStringList, clicks);
+        QFETCH(int, checkedTab);
+        QFETCH(int, page);
+        WindowFixture f;
+        MyWindow* w = f.start();
+        QVERIFY(ui::showAt(w, {100, 50}));
+        for (const QString& name : std::as_const(clicks)) {
+            auto* button = w->findChild<QPushButton*>(name);
+            QVERIFY2(button, qPrintable(name));
+            QTest::mouseClick(button, Qt::LeftButton);
+        }
+        const QPushButton* tabs[] = {w->pushButton_pan1, w->pushButton_pan2, w->pushButton_pan3,
+                                     w->pushButton_pan4};
+        for (int i = 0; i < 4; ++i)
+            QCOMPARE(tabs[i]->isChecked(), i + 1 == checkedTab);
+        QVERIFY(!w->pushButton_sceach->isChecked());
+        QCOMPARE(w->stackedWidget->currentIndex(), page);
+        QCOMPARE(w->stackedWidget->currentWidget()->objectName(),
+                 QStringLiteral("page_%1").arg(page + 1));
+    }
+
+    // An empty search text matches every stored item, the rows of the bottom slots included,
+    // and the tiles follow the order in which the items were stored.
+    void emptySearchListsEveryItemInTableOrder()
+    {
+        WindowFixture f;
+        const struct
+        {
+            const char* name;
+            int cid;
+        } rows[] = {{"alpha", 2},
+                    {"bottomButton2", Cid::Slots},
+                    {"beta", Cid::FixedPage2},
+                    {"gamma", 1},
+                    {"bottomButton5", Cid::Slots},
+                    {"delta", Cid::FixedPage3},
+                    {"epsilon", Cid::FixedPage1}};
+        QList<qint64> stored;
+        for (const auto& row : rows)
+            stored.append(f.db()
+                              .InsertTableLineNext(QString::fromUtf8(row.name), row.cid,
+                                                   ui::folderIcon(), ItemType::Folder, f.dir.path())
+                              .second);
+        MyWindow* w = f.start();
+        QVERIFY(ui::showAt(w, {100, 50}));
+        QVERIFY(w->lineEdit1->text().isEmpty());
+        QTest::mouseClick(w->pushButton_sceach, Qt::LeftButton);
+        QCOMPARE(w->stackedWidget->currentIndex(), 4);
+        QCOMPARE(ui::tileIds(need::arr_other.value(3)), stored);
+    }
+
+    void searchText_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QStringList>("found");
+        QTest::newRow("underscore stands for exactly one character")
+            << u"a_c"_s << QStringList{u"abc"_s, u"axc"_s, u"a_c"_s};
+        QTest::newRow("percent stands for any run of characters")
+            << u"a%c"_s << QStringList{u"abc"_s, u"axc"_s, u"a_c"_s, u"ac"_s, u"abbc"_s};
+        QTest::newRow("plain text matches inside a name") << u"bb"_s << QStringList{u"abbc"_s};
+        QTest::newRow("text is used as typed, blanks included") << u" "_s << QStringList{};
+        QTest::newRow("no match leaves the results page empty") << u"q"_s << QStringList{};
+    }
+    void searchText()
+    {
+        QFETCH(QString, text);
+        QFETCH(QStringList, found);
+        WindowFixture f;
+        QHash<qint64, QString> names;
+        for (const QString& name : {u"abc"_s, u"axc"_s, u"a_c"_s, u"ac"_s, u"abbc"_s, u"xyz"_s}) {
+            const qint64 id = f.db()
+                                  .InsertTableLineNext(name, Cid::FixedPage1, ui::folderIcon(),
+                                                       ItemType::Folder, f.dir.path())
+                                  .second;
+            names.insert(id, name);
+        }
+        MyWindow* w = f.start();
+        QVERIFY(ui::showAt(w, {100, 50}));
+        QTest::keyClicks(w->lineEdit1, text);
+        QTest::mouseClick(w->pushButton_sceach, Qt::LeftButton);
+        QStringList shown;
+        const QList<qint64> ids = ui::tileIds(need::arr_other.value(3));
+        for (qint64 id : ids)
+            shown.append(names.value(id));
+        QCOMPARE(shown, found);
+        QCOMPARE(w->stackedWidget->currentIndex(), 4);
+    }
+
+    // Results are a snapshot: switching pages keeps them, items stored meanwhile appear only
+    // after the next search.
+    void searchPaneKeepsItsTilesUntilTheNextSearch()
+    {
+        WindowFixture f;
+        const qint64 first =
+            f.db()
+                .InsertTableLineNext(u"one"_s, 1, ui::folderIcon(), ItemType::Folder, f.dir.path())
+                .second;
+        MyWindow* w = f.start();
+        QVERIFY(ui::showAt(w, {100, 50}));
+        line_next* results = need::arr_other.value(3);
+        QTest::mouseClick(w->pushButton_sceach, Qt::LeftButton);
+        QCOMPARE(ui::tileIds(results), QList<qint64>{first});
+        const QPointer<myQLabel> tile = results->tiles().first();
+
+        QTest::mouseClick(w->pushButton_pan3, Qt::LeftButton);
+        const qint64 second =
+            f.db()
+                .InsertTableLineNext(u"two"_s, 2, ui::folderIcon(), ItemType::Folder, f.dir.path())
+                .second;
+        QTest::mouseClick(w->pushButton_pan1, Qt::LeftButton);
+        QCOMPARE(ui::tileIds(results), QList<qint64>{first});
+        QCOMPARE(results->tiles().first(), tile.data());
+
+        QTest::mouseClick(w->pushButton_sceach, Qt::LeftButton);
+        QCOMPARE(ui::tileIds(results), (QList<qint64>{first, second}));
+    }
+
+    void enterInTheSearchBoxDoesNothing_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::newRow("Return") << int(Qt::Key_Return);
+        QTest::newRow("keypad Enter") << int(Qt::Key_Enter);
+    }
+    void enterInTheSearchBoxDoesNothing()
+    {
+        QFETCH(int, key);
+        WindowFixture f;
+        const qint64 abc =
+            f.db()
+                .InsertTableLineNext(u"abc"_s, 1, ui::folderIcon(), ItemType::Folder, f.dir.path())
+                .second;
+        f.db().InsertTableLineNext(u"xyz"_s, 1, ui::folderIcon(), ItemType::Folder, f.dir.path());
+        MyWindow* w = f.start();
+        QVERIFY(ui::showAt(w, {100, 50}));
+        line_next* results = need::arr_other.value(3);
+
+        // On the category page: no page change, no search.
+        QTest::keyClicks(w->lineEdit1, u"abc"_s);
+        QTest::keyClick(w->lineEdit1, Qt::Key(key));
+        QCOMPARE(w->stackedWidget->currentIndex(), 0);
+        QVERIFY(w->pushButton_pan1->isChecked());
+        QCOMPARE(results->tileCount(), 0);
+
+        // On the results page: the shown results stay those of the last search.
+        QTest::mouseClick(w->pushButton_sceach, Qt::LeftButton);
+        QCOMPARE(ui::tileIds(results), QList<qint64>{abc});
+        w->lineEdit1->clear();
+        QTest::keyClicks(w->lineEdit1, u"xyz"_s);
+        QTest::keyClick(w->lineEdit1, Qt::Key(key));
+        QCOMPARE(w->stackedWidget->currentIndex(), 4);
+        QCOMPARE(ui::tileIds(results), QList<qint64>{abc});
+    }
+
+    // ---- dragging the window -------------------------------------------------------------
+
+    void windowDrag_data()
+    {
+        QTest::addColumn<QString>("target");
+        QTest::addColumn<Qt::MouseButton>("button");
+        QTest::addColumn<bool>("moves");
+        QTest::addColumn<bool>("dragStaysAfterRelease"); // a release the target accepts
+
+        QTest::newRow("left drag on the banner") << u"banner"_s << Qt::LeftButton << true << false;
+        QTest::newRow("right drag on the banner")
+            << u"banner"_s << Qt::RightButton << true << false;
+        QTest::newRow("middle drag on the banner")
+            << u"banner"_s << Qt::MiddleButton << true << false;
+        QTest::newRow("left drag on the tab row")
+            << u"tab row"_s << Qt::LeftButton << true << false;
+        QTest::newRow("left drag from the minimise button")
+            << u"minimise button"_s << Qt::LeftButton << false << false;
+        QTest::newRow("left drag from the search button")
+            << u"search button"_s << Qt::LeftButton << false << false;
+        QTest::newRow("left drag from the search box")
+            << u"search box"_s << Qt::LeftButton << false << false;
+        QTest::newRow("right drag from the minimise button")
+            << u"minimise button"_s << Qt::RightButton << true << false;
+        QTest::newRow("left drag from a tile") << u"tile"_s << Qt::LeftButton << true << true;
+    }
+    void windowDrag()
+    {
+        QFETCH(QString, target);
+        QFETCH(Qt::MouseButton, button);
+        QFETCH(bool, moves);
+        QFETCH(bool, dragStaysAfterRelease);
+        WindowFixture f;
+        f.db().InsertTableLineNext(u"tile"_s, Cid::FixedPage1, ui::folderIcon(), ItemType::Folder,
+                                   f.dir.path());
+        MyWindow* w = f.start();
+        QVERIFY(ui::showAt(w, {200, 150}));
+        const QHash<QString, QWidget*> targets{
+            {u"banner"_s, w->label_icon},
+            {u"tab row"_s, w->frame},
+            {u"minimise button"_s, w->pushButton_min},
+            {u"search button"_s, w->pushButton_sceach},
+            {u"search box"_s, w->lineEdit1},
+        };
+        QWidget* receiver = targets.value(target);
+        if (target == u"tile"_s) {
+            QTest::mouseClick(w->pushButton_pan2, Qt::LeftButton);
+            receiver = need::arr_other.value(0)->tiles().value(0);
+        }
+        QVERIFY(receiver);
+        // Tiles made when their page is first shown appear once the event loop has run.
+        QTRY_VERIFY(receiver->isVisible());
+
+        const QPoint start = w->pos();
+        const QPoint press = receiver->mapToGlobal(QPoint(5, 5));
+        // Two moves: the window follows each one, so the total is the pointer's travel.
+        const QPoint via = press + QPoint(7, 3);
+        const QPoint end = press + QPoint(43, -17);
+        ui::sendMouse(receiver, QEvent::MouseButtonPress, press, button, button);
+        ui::sendMouse(receiver, QEvent::MouseMove, via, Qt::NoButton, button);
+        ui::sendMouse(receiver, QEvent::MouseMove, end, Qt::NoButton, button);
+        QCOMPARE(w->pos(), moves ? start + (end - press) : start);
+        ui::sendMouse(receiver, QEvent::MouseButtonRelease, end, button, Qt::NoButton);
+        QCOMPARE(w->old_pos.has_value(), dragStaysAfterRelease);
+        QCOMPARE(w->pos(), moves ? start + (end - press) : start);
+        // Only the tile acts on the release: a single click opens its item.
+        QCOMPARE(f.shell.launched.size(), target == u"tile"_s ? 1 : 0);
+        QVERIFY(!w->isMinimized());
+    }
+
+    // Qt delivers a double click as press, release, double click, release: the double click
+    // itself must not start a drag that the following moves would act on.
+    void doubleClickStartsNoDrag()
+    {
+        WindowFixture f;
+        MyWindow* w = f.start();
+        QVERIFY(ui::showAt(w, {200, 150}));
+        const QPoint start = w->pos();
+        const QPoint at = w->label_icon->mapToGlobal(QPoint(10, 10));
+        ui::sendMouse(w->label_icon, QEvent::MouseButtonPress, at, Qt::LeftButton, Qt::LeftButton);
+        ui::sendMouse(w->label_icon, QEvent::MouseButtonRelease, at, Qt::LeftButton, Qt::NoButton);
+        QVERIFY(!w->old_pos.has_value());
+        ui::sendMouse(w->label_icon, QEvent::MouseButtonDblClick, at, Qt::LeftButton,
+                      Qt::LeftButton);
+        QVERIFY(!w->old_pos.has_value());
+        ui::sendMouse(w->label_icon, QEvent::MouseMove, at + QPoint(30, 20), Qt::NoButton,
+                      Qt::LeftButton);
+        QCOMPARE(w->pos(), start);
+    }
+
+    // ---- main menu -----------------------------------------------------------------------
+
+    void mainMenuEntries()
+    {
+        WindowFixture f;
+        MyWindow* w = f.start();
+        QVERIFY(w->popMenu);
+        QVERIFY(!w->popMenu->parent());
+        const QList<QAction*> actions = w->popMenu->actions();
+        QCOMPARE(actions.size(), 4);
+        QVERIFY(actions.at(2)->isSeparator());
+        const struct
+        {
+            int index;
+            QString label;
+            QString icon;
+        } entries[] = {{0, u"关于"_s, {}},
+                       {1, u"新增栏目"_s, u":/skn/images/add.png"_s},
+                       {3, u"赞助开发"_s, u":/skn/images/赞助开发.png"_s}};
+        for (const auto& entry : entries) {
+            const QAction* action = actions.at(entry.index);
+            QCOMPARE(action->text(), entry.label);
+            QCOMPARE(action->iconText(), entry.label);
+            QCOMPARE(action->parent(), w);
+            if (entry.icon.isEmpty()) {
+                QVERIFY(action->icon().isNull());
+            } else {
+                QVERIFY(!action->icon().isNull());
+                const QImage expected(entry.icon);
+                QVERIFY(!expected.isNull());
+                QCOMPARE(pictureOf(action->icon(), expected.size()),
+                         expected.convertToFormat(QImage::Format_ARGB32));
+            }
+        }
+    }
+
+    // The menu opens just above the menu button: left edge one pixel in, bottom edge five
+    // pixels above the button.
+    void mainMenuOpensAboveTheMenuButton()
+    {
+        WindowFixture f;
+        MyWindow* w = f.start();
+        QVERIFY(ui::showAt(w, {150, 60}));
+        ui::chooseFromMainMenu(w, QString());
+        QCOMPARE(popup::lastMenu(), w->popMenu);
+        const int h = w->popMenu->sizeHint().height();
+        QVERIFY(h > 0);
+        QCOMPARE(popup::lastPos(), w->pushButton1->mapToGlobal(QPoint(1, -h - 5)));
+        // Dismissed: nothing opened.
+        QVERIFY(!w->fabout->isVisible());
+        QVERIFY(!w->fsupport->isVisible());
+        QVERIFY(!w->child_window->isVisible());
+    }
+
+    void mainMenuEntryEffects_data()
+    {
+        QTest::addColumn<QString>("label");
+        QTest::addColumn<QString>("opened"); // object name of the window the entry shows
+        QTest::newRow("about") << u"关于"_s << u"about_Dialog"_s;
+        QTest::newRow("support") << u"赞助开发"_s << u"support_Dialog"_s;
+        QTest::newRow("new category") << u"新增栏目"_s << u"modiForm"_s;
+    }
+    void mainMenuEntryEffects()
+    {
+        QFETCH(QString, label);
+        QFETCH(QString, opened);
+        WindowFixture f;
+        MyWindow* w = f.start();
+        QVERIFY(ui::showAt(w, {137, 71}));
+        ui::chooseFromMainMenu(w, label);
+        QWidget* children[] = {w->fabout, w->fsupport, w->child_window, w->fset};
+        for (QWidget* child : children) {
+            const bool expected = child->objectName() == opened;
+            QCOMPARE(child->isVisible(), expected);
+            if (expected)
+                QCOMPARE(child->pos(), ui::centredOver(w, child->size()));
+        }
+        if (opened == u"modiForm"_s) {
+            QCOMPARE(w->ctrol, 1);
+            QCOMPARE(w->child_window->label_a1->text(), u"新增栏目->栏目名称？"_s);
+            QCOMPARE(w->child_window->Edit_modif->placeholderText(), u"输入栏目名称"_s);
+        } else {
+            QCOMPARE(w->ctrol, -1);
+        }
+    }
+
+    // The window has no context menu of its own, on the banner or anywhere else that has
+    // none of its own.
+    void noContextMenuOfTheWindow_data()
+    {
+        QTest::addColumn<QString>("target");
+        QTest::newRow("banner") << u"label_icon"_s;
+        QTest::newRow("tab row") << u"frame"_s;
+        QTest::newRow("empty category page") << u"scrollAreaWidgetContents"_s;
+        QTest::newRow("the window itself") << QString();
+    }
+    void noContextMenuOfTheWindow()
+    {
+        QFETCH(QString, target);
+        WindowFixture f;
+        MyWindow* w = f.start();
+        QVERIFY(ui::showAt(w, {100, 50}));
+        QCOMPARE(w->contextMenuPolicy(), Qt::DefaultContextMenu);
+        QVERIFY(w->actions().isEmpty());
+        QWidget* receiver = target.isEmpty() ? w : w->findChild<QWidget*>(target);
+        QVERIFY(receiver);
+        ui::MenuWatcher watcher;
+        QSignalSpy windowRequests(w, &QWidget::customContextMenuRequested);
+        QSignalSpy receiverRequests(receiver, &QWidget::customContextMenuRequested);
+        const QPoint local(5, 5);
+        QContextMenuEvent event(QContextMenuEvent::Mouse, local, receiver->mapToGlobal(local));
+        QApplication::sendEvent(receiver, &event);
+        QCoreApplication::processEvents();
+        QCOMPARE(watcher.shown, 0);
+        QCOMPARE(windowRequests.size(), 0);
+        QCOMPARE(receiverRequests.size(), 0);
+    }
+};
+
+QTEST_MAIN(TestMainWindow)
+#include "tst_mainwindow.moc"

@@ -1,0 +1,298 @@
+#include "uihelpers.h"
+#include "windowfixture.h"
+
+#include <QRadioButton>
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+using Flags = QList<bool>;
+
+// The stored `checked` value of each config row, in table order, with its name.
+QList<std::pair<QString, int>> storedRows(MySqlite& db)
+{
+    QList<std::pair<QString, int>> rows;
+    const QList<ConfigRow> config = db.SelectTableconfig();
+    for (const ConfigRow& row : config)
+        rows.append({row.RadioName, row.checked.toInt()});
+    return rows;
+}
+
+QList<std::pair<QString, int>> rowsOf(const QList<int>& checked)
+{
+    QList<std::pair<QString, int>> rows;
+    for (int i = 0; i < checked.size(); ++i)
+        rows.append({u"radioButton%1"_s.arg(i + 1), checked.at(i)});
+    return rows;
+}
+
+Flags onScreen(const Fset* d)
+{
+    Flags shown;
+    const QList<QRadioButton*> buttons = d->radioButtons();
+    for (const QRadioButton* b : buttons)
+        shown.append(b->isChecked());
+    return shown;
+}
+
+QRadioButton* radio(Fset* d, int n)
+{
+    return d->radioButtons().at(n - 1);
+}
+
+void openSettings(MyWindow* w)
+{
+    QTest::mouseClick(w->pushButton2, Qt::LeftButton);
+}
+
+} // namespace
+
+// The settings dialog: the radio buttons, the config rows and the option flags kept in step.
+class TestSettings : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase() { registerBuiltInImages(); }
+
+    void dialogWindowSettings()
+    {
+        WindowFixture f;
+        MyWindow* w = f.start();
+        Fset* d = w->fset;
+        QVERIFY(d->isHidden());
+        QVERIFY(!d->parent());
+        QCOMPARE(d->size(), QSize(236, 203));
+        QCOMPARE(d->windowTitle(), u"设置"_s);
+        QCOMPARE(d->windowType(), Qt::Tool);
+        QVERIFY(d->windowFlags().testFlag(Qt::FramelessWindowHint));
+        QCOMPARE(d->windowModality(), Qt::ApplicationModal);
+        QVERIFY(qAbs(d->windowOpacity() - 0.98) < 0.005);
+        const QStringList texts{u"单击打开"_s, u"双击打开"_s, u"无动作"_s, u"最小化"_s, u"关闭"_s};
+        for (int i = 0; i < 5; ++i) {
+            QCOMPARE(radio(d, i + 1)->objectName(), u"radioButton%1"_s.arg(i + 1));
+            QCOMPARE(radio(d, i + 1)->text(), texts.at(i));
+        }
+        QCOMPARE(d->groupBox->title(), u"打开方式"_s);
+        QCOMPARE(d->groupBox_2->title(), u"打开后处理"_s);
+    }
+
+    void firstStartShowsTheSeededChoice()
+    {
+        WindowFixture f;
+        MyWindow* w = f.start();
+        QCOMPARE(onScreen(w->fset), (Flags{true, false, true, false, false}));
+        QCOMPARE(need::getSet, (Flags{true, false, true, false, false}));
+        QCOMPARE(storedRows(f.db()), rowsOf({1, 0, 1, 0, 0}));
+    }
+
+    void confirmStoresTheChoice_data()
+    {
+        QTest::addColumn<int>("openButton");
+        QTest::addColumn<int>("afterButton");
+        QTest::addColumn<Flags>("flags");
+        QTest::newRow("double click, then close")
+            << 2 << 5 << Flags{false, true, false, false, true};
+        QTest::newRow("double click, then minimise")
+            << 2 << 4 << Flags{false, true, false, true, false};
+        QTest::newRow("single click, then close")
+            << 1 << 5 << Flags{true, false, false, false, true};
+        QTest::newRow("the seeded choice again")
+            << 1 << 3 << Flags{true, false, true, false, false};
+    }
+    void confirmStoresTheChoice()
+    {
+        QFETCH(int, openButton);
+        QFETCH(int, afterButton);
+        QFETCH(Flags, flags);
+        WindowFixture f;
+        MyWindow* w = f.start();
+        QVERIFY(ui::showAt(w, {100, 50}));
+        openSettings(w);
+        QVERIFY(w->fset->isVisible());
+        QTest::mouseClick(radio(w->fset, openButton), Qt::LeftButton);
+        QTest::mouseClick(radio(w->fset, afterButton), Qt::LeftButton);
+        QCOMPARE(onScreen(w->fset), flags);
+        QTest::mouseClick(w->fset->Button_confirm, Qt::LeftButton);
+
+        QVERIFY(!w->fset->isVisible());
+        QCOMPARE(need::getSet, flags);
+        QList<int> checked;
+        for (bool flag : std::as_const(flags))
+            checked.append(flag ? 1 : 0);
+        QCOMPARE(storedRows(f.db()), rowsOf(checked));
+
+        w = f.restart();
+        QCOMPARE(onScreen(w->fset), flags);
+        QCOMPARE(need::getSet, flags);
+        QVERIFY(ui::showAt(w, {100, 50}));
+        openSettings(w);
+        QCOMPARE(onScreen(w->fset), flags);
+    }
+
+    // Cancel discards what was clicked: screen, flags and rows are those stored.
+    void cancelRestoresTheStoredChoice()
+    {
+        WindowFixture f;
+        MyWindow* w = f.start();
+        QVERIFY(ui::showAt(w, {100, 50}));
+        const Flags stored{false, true, false, true, false};
+        openSettings(w);
+        QTest::mouseClick(w->fset->radioButton2, Qt::LeftButton);
+        QTest::mouseClick(w->fset->radioButton4, Qt::LeftButton);
+        QTest::mouseClick(w->fset->Button_confirm, Qt::LeftButton);
+        QCOMPARE(need::getSet, stored);
+
+        openSettings(w);
+        QTest::mouseClick(w->fset->radioButton1, Qt::LeftButton);
+        QTest::mouseClick(w->fset->radioButton5, Qt::LeftButton);
+        QCOMPARE(onScreen(w->fset), (Flags{true, false, false, false, true}));
+        QTest::mouseClick(w->fset->Button_cancel, Qt::LeftButton);
+        QVERIFY(!w->fset->isVisible());
+        QCOMPARE(onScreen(w->fset), stored);
+        QCOMPARE(need::getSet, stored);
+        QCOMPARE(storedRows(f.db()), rowsOf({0, 1, 0, 1, 0}));
+
+        openSettings(w);
+        QCOMPARE(onScreen(w->fset), stored);
+    }
+
+    // A group whose rows both hold 0 keeps the button it showed before the load, while both
+    // of its flags read false; the next confirm stores what is shown.
+    void groupWithBothRowsUnchecked_data()
+    {
+        QTest::addColumn<QString>("cleared"); // the group's row that held 1
+        QTest::addColumn<Flags>("screen");
+        QTest::addColumn<Flags>("flags");
+        QTest::newRow("open mode") << u"radioButton1"_s << Flags{true, false, true, false, false}
+                                   << Flags{false, false, true, false, false};
+        QTest::newRow("after-open action")
+            << u"radioButton3"_s << Flags{true, false, true, false, false}
+            << Flags{true, false, false, false, false};
+    }
+    void groupWithBothRowsUnchecked()
+    {
+        QFETCH(QString, cleared);
+        QFETCH(Flags, screen);
+        QFETCH(Flags, flags);
+        WindowFixture f;
+        f.db().updateTableconfig(cleared, false);
+        MyWindow* w = f.start();
+        QCOMPARE(onScreen(w->fset), screen);
+        QCOMPARE(need::getSet, flags);
+
+        QVERIFY(ui::showAt(w, {100, 50}));
+        openSettings(w);
+        QTest::mouseClick(w->fset->Button_confirm, Qt::LeftButton);
+        QCOMPARE(need::getSet, screen);
+        QCOMPARE(storedRows(f.db()), rowsOf({1, 0, 1, 0, 0}));
+    }
+
+    // The button kept is the one checked before the load, not the form's default.
+    void groupClearedAfterAnEarlierLoadKeepsItsButton()
+    {
+        WindowFixture f;
+        f.db().updateTableconfig(u"radioButton1"_s, false);
+        f.db().updateTableconfig(u"radioButton2"_s, true);
+        MyWindow* w = f.start();
+        QVERIFY(ui::showAt(w, {100, 50}));
+        QCOMPARE(onScreen(w->fset), (Flags{false, true, true, false, false}));
+
+        f.db().updateTableconfig(u"radioButton2"_s, false);
+        openSettings(w);
+        QTest::mouseClick(w->fset->Button_cancel, Qt::LeftButton); // cancel reloads
+        QCOMPARE(onScreen(w->fset), (Flags{false, true, true, false, false}));
+        QCOMPARE(need::getSet, (Flags{false, false, true, false, false}));
+    }
+
+    // A radio button without a row: the load skips it, so later flags move down one place;
+    // the confirm appends all five but cannot write the missing row.
+    void missingConfigRow_data()
+    {
+        QTest::addColumn<QString>("missing");
+        QTest::addColumn<Flags>("loaded");
+        QTest::newRow("first row") << u"radioButton1"_s << Flags{false, true, false, false};
+        QTest::newRow("second row") << u"radioButton2"_s << Flags{true, true, false, false};
+        QTest::newRow("last row") << u"radioButton5"_s << Flags{true, false, true, false};
+    }
+    void missingConfigRow()
+    {
+        QFETCH(QString, missing);
+        QFETCH(Flags, loaded);
+        WindowFixture f;
+        const QByteArray sql = "DELETE FROM config WHERE RadioName = '" + missing.toLatin1() + "'";
+        QVERIFY(ui::execSql(f.path(u"line.db"_s), sql.constData()));
+        MyWindow* w = f.start();
+        QCOMPARE(need::getSet, loaded);
+        QVERIFY(ui::showAt(w, {100, 50}));
+        openSettings(w);
+        QTest::mouseClick(w->fset->Button_cancel, Qt::LeftButton);
+        QCOMPARE(need::getSet, loaded);
+        // A reader of a short list sees false beyond its end.
+        QVERIFY(!need::flag(4));
+
+        openSettings(w);
+        QTest::mouseClick(w->fset->radioButton2, Qt::LeftButton);
+        QTest::mouseClick(w->fset->radioButton4, Qt::LeftButton);
+        QTest::mouseClick(w->fset->Button_confirm, Qt::LeftButton);
+        QCOMPARE(need::getSet, (Flags{false, true, false, true, false}));
+        QList<std::pair<QString, int>> expected = rowsOf({0, 1, 0, 1, 0});
+        expected.removeIf([&](const auto& row) { return row.first == missing; });
+        QCOMPARE(storedRows(f.db()), expected);
+    }
+
+    // Of two rows with one name the first counts for the load; the confirm writes both. The
+    // start-up reload takes one flag from every row, whatever its name.
+    void repeatedConfigRow()
+    {
+        WindowFixture f;
+        QVERIFY(ui::execSql(f.path(u"line.db"_s),
+                            "INSERT INTO config (RadioName, checked) VALUES ('radioButton4', 1)"));
+        MyWindow* w = f.start();
+        QCOMPARE(need::getSet, (Flags{true, false, true, false, false, true}));
+        QCOMPARE(onScreen(w->fset), (Flags{true, false, true, false, false}));
+
+        QVERIFY(ui::showAt(w, {100, 50}));
+        openSettings(w);
+        QTest::mouseClick(w->fset->Button_cancel, Qt::LeftButton);
+        QCOMPARE(need::getSet, (Flags{true, false, true, false, false}));
+
+        openSettings(w);
+        QTest::mouseClick(w->fset->radioButton5, Qt::LeftButton);
+        QTest::mouseClick(w->fset->Button_confirm, Qt::LeftButton);
+        QCOMPARE(need::getSet, (Flags{true, false, false, false, true}));
+        QList<std::pair<QString, int>> expected = rowsOf({1, 0, 0, 0, 1});
+        expected.append({u"radioButton4"_s, 0});
+        QCOMPARE(storedRows(f.db()), expected);
+    }
+
+    // Only the two buttons confirm or cancel.
+    void keysDoNothing_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::newRow("Return") << int(Qt::Key_Return);
+        QTest::newRow("keypad Enter") << int(Qt::Key_Enter);
+        QTest::newRow("Escape") << int(Qt::Key_Escape);
+    }
+    void keysDoNothing()
+    {
+        QFETCH(int, key);
+        WindowFixture f;
+        MyWindow* w = f.start();
+        QVERIFY(ui::showAt(w, {100, 50}));
+        openSettings(w);
+        QTest::mouseClick(w->fset->radioButton2, Qt::LeftButton);
+        w->fset->radioButton2->setFocus();
+        QTest::keyClick(w->fset->radioButton2, Qt::Key(key));
+        QTest::keyClick(w->fset, Qt::Key(key));
+        QVERIFY(w->fset->isVisible());
+        QCOMPARE(onScreen(w->fset), (Flags{false, true, true, false, false}));
+        QCOMPARE(need::getSet, (Flags{true, false, true, false, false}));
+        QCOMPARE(storedRows(f.db()), rowsOf({1, 0, 1, 0, 0}));
+    }
+};
+
+QTEST_MAIN(TestSettings)
+#include "tst_settings.moc"
