@@ -72,12 +72,12 @@ void line::on_context_menu(const QPoint& pos) { popup::exec(menu(), mapToGlobal(
 void line::menu_action(QAction* action)
 {
     const QString text = action->text();
-    if (text == QLatin1String("栏目改名"))
+    if (text == QStringLiteral("栏目改名"))
         need::myshow->show_child(2, QStringLiteral("栏目改名？"), QStringLiteral("输入一个名称"), this);
-    else if (text == QLatin1String("新增栏目"))
+    else if (text == QStringLiteral("新增栏目"))
         need::myshow->show_child(1, QStringLiteral("新增栏目->栏目名称？"),
                                  QStringLiteral("输入栏目名称"));
-    else if (text == QLatin1String("删除栏目"))
+    else if (text == QStringLiteral("删除栏目"))
         deleteCategory();
 }
 

@@ -53,10 +53,15 @@ void line_next::makePendingTiles()
         return;
     m_tilesMade = true;
     const QList<Item> pending = std::exchange(m_pending, {});
+    // Made while the pane is being shown, a tile added to the visible grid would appear only
+    // from the event loop; tiles made in advance would have shown with their pane.
+    const bool showNow = centralwidget_line_next->isVisible();
     for (const Item& item : pending) {
         auto* tile = new myQLabel(this);
         tile->setItem(item);
         placeTile(tile, gridLayout->count());
+        if (showNow)
+            tile->show();
     }
 }
 

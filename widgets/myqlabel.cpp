@@ -120,12 +120,12 @@ void myQLabel::on_context_menu(const QPoint& pos)
 void myQLabel::menu_action(QAction* action)
 {
     const QString text = action->text();
-    if (text == QLatin1String("修改名称")) {
+    if (text == QStringLiteral("修改名称")) {
         need::myshow->show_child(3, QStringLiteral("修改名称？"), QStringLiteral("输入一个名称"),
                                  this);
-    } else if (text == QLatin1String("删除")) {
+    } else if (text == QStringLiteral("删除")) {
         deleteItem();
-    } else if (text == QLatin1String("取消")) {
+    } else if (text == QStringLiteral("取消")) {
         hide();
         show();
     }

@@ -1,0 +1,439 @@
+// The item tile: opening its item as the options say, the after-open action, a failed launch,
+// deleting and renaming through its menu, plain-text names and the picture drawn from a
+// captured icon whose path holds quotes and style sheet punctuation.
+#include "panehelpers.h"
+
+#include <QAction>
+#include <QImage>
+#include <QMenu>
+#include <QPixmap>
+#include <QPointer>
+
+using namespace panes;
+
+namespace {
+
+enum class Mode { Single, Double };
+enum class After { None, Minimise, Close };
+enum class Kind { Click, DoubleClickEvent };
+
+QList<bool> flagsFor(Mode mode, After after)
+{
+    return {mode == Mode::Single, mode == Mode::Double, after == After::None,
+            after == After::Minimise, after == After::Close};
+}
+
+// A point of `widget` in its top-level window's coordinates, for events sent to the window.
+QPoint inWindow(QWidget* widget, QPoint at)
+{
+    return widget->mapTo(widget->window(), at);
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(Mode)
+Q_DECLARE_METATYPE(After)
+Q_DECLARE_METATYPE(Kind)
+
+class TestItemTile : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<WindowFixture> f;
+
+    MyWindow* startShown()
+    {
+        MyWindow* w = f->start();
+        w->show();
+        return QTest::qWaitForWindowExposed(w) ? w : nullptr;
+    }
+
+    // One open category holding the tiles `names`, their targets "/opt/<name>".
+    MyWindow* startWithTiles(const QStringList& names)
+    {
+        for (const QString& name : names)
+            addItem(*f, name, 1, QStringLiteral("/opt/") + name);
+        MyWindow* w = startShown();
+        if (w)
+            clickMarker(0);
+        return w;
+    }
+
+    bool rename(MyWindow* w, myQLabel* tile, const QString& name)
+    {
+        contextMenu(tile, QStringLiteral("修改名称"));
+        if (!w->child_window->isVisible() || w->ctrol != 3 || w->obj.data() != tile)
+            return false;
+        w->child_window->Edit_modif->setText(name);
+        QTest::mouseClick(w->child_window->Button_confirm, Qt::LeftButton);
+        return !w->child_window->isVisible();
+    }
+
+private Q_SLOTS:
+    void initTestCase() { QApplication::setQuitOnLastWindowClosed(false); }
+    void init() { f = std::make_unique<WindowFixture>(); }
+    void cleanup() { f.reset(); }
+
+    void openingFollowsTheOptions_data()
+    {
+        QTest::addColumn<Mode>("mode");
+        QTest::addColumn<After>("after");
+        QTest::addColumn<Qt::MouseButton>("button");
+        QTest::addColumn<Kind>("kind");
+        QTest::addColumn<bool>("launches");
+        const std::pair<const char*, Mode> modes[] = {{"single", Mode::Single},
+                                                      {"double", Mode::Double}};
+        const std::pair<const char*, After> afters[] = {
+            {"none", After::None}, {"minimise", After::Minimise}, {"close", After::Close}};
+        const std::pair<const char*, Qt::MouseButton> buttons[] = {
+            {"left", Qt::LeftButton}, {"right", Qt::RightButton}, {"middle", Qt::MiddleButton}};
+        const std::pair<const char*, Kind> kinds[] = {{"release", Kind::Click},
+                                                      {"double click", Kind::DoubleClickEvent}};
+        for (const auto& [modeName, mode] : modes) {
+            for (const auto& [afterName, after] : afters) {
+                for (const auto& [buttonName, button] : buttons) {
+                    for (const auto& [kindName, kind] : kinds) {
+                        // A release opens with the left button only; a double click with any.
+                        const bool launches =
+                            kind == Kind::Click ? mode == Mode::Single && button == Qt::LeftButton
+                                                : mode == Mode::Double;
+                        QTest::addRow("%s, %s, %s, %s", modeName, afterName, buttonName, kindName)
+                            << mode << after << button << kind << launches;
+                    }
+                }
+            }
+        }
+    }
+    void openingFollowsTheOptions()
+    {
+        QFETCH(Mode, mode);
+        QFETCH(After, after);
+        QFETCH(Qt::MouseButton, button);
+        QFETCH(Kind, kind);
+        QFETCH(bool, launches);
+        MyWindow* w = startWithTiles({QStringLiteral("tool")});
+        QVERIFY(w);
+        need::getSet = flagsFor(mode, after);
+        myQLabel* tile = categoryPane(0)->tiles().value(0);
+        QVERIFY(tile);
+
+        if (kind == Kind::Click)
+            QTest::mouseClick(tile, button);
+        else
+            QTest::mouseDClick(tile, button);
+
+        QCOMPARE(f->shell.launched,
+                 launches ? QStringList{QStringLiteral("/opt/tool")} : QStringList());
+        // The after-open action follows only an event that launched the item.
+        QCOMPARE(w->isMinimized(), launches && after == After::Minimise);
+        QCOMPARE(w->isVisible(), !(launches && after == After::Close));
+        QVERIFY(messagebox::shown().isEmpty());
+    }
+
+    // A real double click as the window system delivers it: press, release, press, release.
+    void wholeDoubleClick_data()
+    {
+        QTest::addColumn<Mode>("mode");
+        QTest::addColumn<After>("after");
+        QTest::addColumn<int>("launches");
+        QTest::newRow("single-click mode opens on both releases") << Mode::Single << After::None << 2;
+        QTest::newRow("double-click mode opens once") << Mode::Double << After::None << 1;
+        QTest::newRow("double-click mode, then minimise") << Mode::Double << After::Minimise << 1;
+        QTest::newRow("double-click mode, then close") << Mode::Double << After::Close << 1;
+    }
+    void wholeDoubleClick()
+    {
+        QFETCH(Mode, mode);
+        QFETCH(After, after);
+        QFETCH(int, launches);
+        MyWindow* w = startWithTiles({QStringLiteral("tool")});
+        QVERIFY(w);
+        need::getSet = flagsFor(mode, after);
+        myQLabel* tile = categoryPane(0)->tiles().value(0);
+        QVERIFY(tile);
+        QTRY_COMPARE(w->childAt(inWindow(tile, tile->rect().center())), tile);
+
+        QTest::mouseDClick(w->windowHandle(), Qt::LeftButton, {},
+                           inWindow(tile, tile->rect().center()));
+
+        QCOMPARE(f->shell.launched.size(), launches);
+        QCOMPARE(w->isMinimized(), after == After::Minimise);
+        QCOMPARE(w->isVisible(), after != After::Close);
+    }
+
+    void leftPressReleasedElsewhereStillOpens_data()
+    {
+        QTest::addColumn<QString>("releaseAt");
+        QTest::newRow("over another tile") << QStringLiteral("tile");
+        QTest::newRow("outside the window") << QStringLiteral("outside");
+    }
+    void leftPressReleasedElsewhereStillOpens()
+    {
+        QFETCH(QString, releaseAt);
+        MyWindow* w = startWithTiles({QStringLiteral("first"), QStringLiteral("second")});
+        QVERIFY(w);
+        const QList<myQLabel*> tiles = categoryPane(0)->tiles();
+        QCOMPARE(tiles.size(), 2);
+        QTRY_COMPARE(w->childAt(inWindow(tiles[1], tiles[1]->rect().center())), tiles[1]);
+        QCOMPARE(w->childAt(inWindow(tiles[0], tiles[0]->rect().center())), tiles[0]);
+        const QPoint release = releaseAt == QLatin1String("tile")
+                                   ? inWindow(tiles[1], tiles[1]->rect().center())
+                                   : QPoint(-20, -20);
+
+        QTest::mousePress(w->windowHandle(), Qt::LeftButton, {},
+                          inWindow(tiles[0], tiles[0]->rect().center()));
+        QTest::mouseRelease(w->windowHandle(), Qt::LeftButton, {}, release);
+
+        QCOMPARE(f->shell.launched, QStringList{QStringLiteral("/opt/first")});
+    }
+
+    void failedLaunchWarnsAndKeepsTheWindow_data()
+    {
+        QTest::addColumn<Mode>("mode");
+        QTest::addColumn<After>("after");
+        for (const auto& [name, after] : {std::pair{"none", After::None},
+                                          std::pair{"minimise", After::Minimise},
+                                          std::pair{"close", After::Close}}) {
+            QTest::addRow("single click, after: %s", name) << Mode::Single << after;
+            QTest::addRow("double click, after: %s", name) << Mode::Double << after;
+        }
+    }
+    void failedLaunchWarnsAndKeepsTheWindow()
+    {
+        QFETCH(Mode, mode);
+        QFETCH(After, after);
+        const QString target = QStringLiteral("/opt/<b>odd</b> & tool");
+        addItem(*f, QStringLiteral("odd"), 1, target);
+        MyWindow* w = startShown();
+        QVERIFY(w);
+        clickMarker(0);
+        need::getSet = flagsFor(mode, after);
+        f->shell.failLaunch = true;
+        myQLabel* tile = categoryPane(0)->tiles().value(0);
+        QVERIFY(tile);
+
+        if (mode == Mode::Single)
+            QTest::mouseClick(tile, Qt::LeftButton);
+        else
+            QTest::mouseDClick(tile, Qt::LeftButton);
+
+        QCOMPARE(f->shell.launched, QStringList{target});
+        QCOMPARE(messagebox::shown().size(), 1);
+        const messagebox::Shown box = messagebox::shown().first();
+        QVERIFY2(box.text.contains(target), qPrintable(box.text));
+        QVERIFY(box.text.contains(f->shell.launchFailure));
+        QCOMPARE(box.parent, w);
+        QVERIFY(!box.buttons.isEmpty());
+        QVERIFY(w->isVisible());
+        QVERIFY(!w->isMinimized());
+    }
+
+    void menuEntriesAndCancel()
+    {
+        MyWindow* w = startWithTiles({QStringLiteral("one"), QStringLiteral("two")});
+        QVERIFY(w);
+        myQLabel* tile = categoryPane(0)->tiles().value(1);
+        QVERIFY(tile);
+
+        contextMenu(tile, QStringLiteral("取消"));
+
+        QMenu* menu = popup::lastMenu();
+        QVERIFY(menu);
+        QCOMPARE(menu, tile->menu());
+        const QList<QAction*> actions = menu->actions();
+        QCOMPARE(actions.size(), 4);
+        const QStringList labels{QStringLiteral("修改名称"), QStringLiteral("删除"), QString(),
+                                 QStringLiteral("取消")};
+        for (int i = 0; i < actions.size(); ++i) {
+            QCOMPARE(actions[i]->isSeparator(), i == 2);
+            QCOMPARE(actions[i]->text(), labels[i]);
+            QCOMPARE(actions[i]->icon().isNull(), i >= 2);
+        }
+        QCOMPARE(tileTexts(categoryPane(0)), (QStringList{QStringLiteral("one"), QStringLiteral("two")}));
+        QVERIFY(tile->isVisible());
+        QCOMPARE(storedNames(*f, 1), (QStringList{QStringLiteral("one"), QStringLiteral("two")}));
+        QVERIFY(!w->child_window->isVisible());
+        QVERIFY(f->shell.launched.isEmpty());
+    }
+
+    void deletingFromAFixedPage()
+    {
+        for (const char* name : {"x", "y", "z"})
+            addItem(*f, QString::fromLatin1(name), -3);
+        MyWindow* w = startShown();
+        QVERIFY(w);
+        w->pushButton_pan3->click();
+        const QStringList before = titles();
+        QPointer<myQLabel> y = tileNamed(fixedPane(1), QStringLiteral("y"));
+        QVERIFY(y);
+
+        contextMenu(y, QStringLiteral("删除"));
+
+        QCOMPARE(tileTexts(fixedPane(1)), (QStringList{QStringLiteral("x"), QStringLiteral("z")}));
+        QCOMPARE(cells(fixedPane(1)), readingOrder(2));
+        QCOMPARE(storedNames(*f, -3), (QStringList{QStringLiteral("x"), QStringLiteral("z")}));
+        QCOMPARE(titles(), before);
+        QTRY_VERIFY(y.isNull());
+    }
+
+    void deletingASearchResult_data()
+    {
+        QTest::addColumn<int>("cid");
+        QTest::addColumn<bool>("otherTileGoes");
+        QTest::newRow("item of a category: its category tile goes too") << 2 << true;
+        QTest::newRow("item of a fixed page: the page keeps its tile") << -2 << false;
+    }
+    void deletingASearchResult()
+    {
+        QFETCH(int, cid);
+        QFETCH(bool, otherTileGoes);
+        addItem(*f, QStringLiteral("keep me"), cid);
+        addItem(*f, QStringLiteral("find me"), cid);
+        addItem(*f, QStringLiteral("find me too"), 3);
+        MyWindow* w = startShown();
+        QVERIFY(w);
+        line_next* home = cid > 0 ? categoryPane(cid - 1) : fixedPane(-cid - 2);
+        QCOMPARE(home->tileCount(), 2);
+        search(w, QStringLiteral("find"));
+        QCOMPARE(tileTexts(searchPane()),
+                 (QStringList{QStringLiteral("find me"), QStringLiteral("find me too")}));
+
+        contextMenu(searchPane()->tiles().first(), QStringLiteral("删除"));
+
+        QCOMPARE(tileTexts(searchPane()), QStringList{QStringLiteral("find me too")});
+        QCOMPARE(storedNames(*f, cid), QStringList{QStringLiteral("keep me")});
+        QCOMPARE(tileTexts(home), otherTileGoes ? QStringList{QStringLiteral("keep me")}
+                                                : (QStringList{QStringLiteral("keep me"),
+                                                               QStringLiteral("find me")}));
+        QCOMPARE(cells(home), readingOrder(otherTileGoes ? 1 : 2));
+        QCOMPARE(title(1), otherTileGoes ? QStringLiteral("不常用软件 {1}")
+                                         : QStringLiteral("不常用软件 {0}"));
+        // The other category's item with a matching name is untouched.
+        QCOMPARE(tileTexts(categoryPane(2)), QStringList{QStringLiteral("find me too")});
+        QCOMPARE(title(2), QStringLiteral("常用网址 {1}"));
+    }
+
+    // Deleted from its category, the item keeps its search tile until the next search; deleting
+    // that tile afterwards deletes no row and removes nothing else.
+    void deletingAStaleSearchResultRemovesNothingElse()
+    {
+        addItem(*f, QStringLiteral("apple"), 1);
+        addItem(*f, QStringLiteral("apricot"), 1);
+        MyWindow* w = startShown();
+        QVERIFY(w);
+        search(w, QStringLiteral("ap"));
+        w->pushButton_pan1->click();
+        clickMarker(0);
+        contextMenu(tileNamed(categoryPane(0), QStringLiteral("apple")), QStringLiteral("删除"));
+        QCOMPARE(title(0), QStringLiteral("常用软件 {1}"));
+        QCOMPARE(tileTexts(searchPane()),
+                 (QStringList{QStringLiteral("apple"), QStringLiteral("apricot")}));
+
+        contextMenu(tileNamed(searchPane(), QStringLiteral("apple")), QStringLiteral("删除"));
+
+        QCOMPARE(tileTexts(searchPane()), QStringList{QStringLiteral("apricot")});
+        QCOMPARE(storedNames(*f, 1), QStringList{QStringLiteral("apricot")});
+        QCOMPARE(tileTexts(categoryPane(0)), QStringList{QStringLiteral("apricot")});
+        QCOMPARE(title(0), QStringLiteral("常用软件 {1}"));
+    }
+
+    void renameChangesOnlyThatTile_data()
+    {
+        QTest::addColumn<bool>("throughSearch");
+        QTest::addColumn<bool>("menuUsedBefore");
+        QTest::newRow("search tile, menu never opened") << true << false;
+        QTest::newRow("category tile, menu never opened") << false << false;
+        QTest::newRow("category tile, menu cancelled before") << false << true;
+    }
+    void renameChangesOnlyThatTile()
+    {
+        QFETCH(bool, throughSearch);
+        QFETCH(bool, menuUsedBefore);
+        addItem(*f, QStringLiteral("apple"), 1);
+        addItem(*f, QStringLiteral("apricot"), 1);
+        MyWindow* w = startShown();
+        QVERIFY(w);
+        clickMarker(0);
+        search(w, QStringLiteral("ap"));
+        myQLabel* categoryTile = tileNamed(categoryPane(0), QStringLiteral("apple"));
+        myQLabel* searchTile = tileNamed(searchPane(), QStringLiteral("apple"));
+        QVERIFY(categoryTile && searchTile);
+        myQLabel* used = throughSearch ? searchTile : categoryTile;
+        myQLabel* other = throughSearch ? categoryTile : searchTile;
+        if (menuUsedBefore)
+            contextMenu(used, QStringLiteral("取消"));
+
+        QVERIFY(rename(w, used, QStringLiteral("pear")));
+
+        QCOMPARE(used->text(), QStringLiteral("pear"));
+        QCOMPARE(other->text(), QStringLiteral("apple"));
+        QCOMPARE(storedNames(*f, 1), (QStringList{QStringLiteral("pear"), QStringLiteral("apricot")}));
+        QCOMPARE(title(0), QStringLiteral("常用软件 {2}"));
+        QCOMPARE(tileNamed(categoryPane(0), QStringLiteral("apricot"))->text(),
+                 QStringLiteral("apricot"));
+    }
+
+    void namesShowAsPlainText_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::newRow("bold tags") << QStringLiteral("<b>x</b>");
+        QTest::newRow("entity") << QStringLiteral("a &amp; b");
+        QTest::newRow("line break tag") << QStringLiteral("a<br>b");
+    }
+    void namesShowAsPlainText()
+    {
+        QFETCH(QString, name);
+        addItem(*f, name, 1);
+        MyWindow* w = startShown();
+        QVERIFY(w);
+        clickMarker(0);
+        myQLabel* tile = categoryPane(0)->tiles().value(0);
+        QVERIFY(tile);
+        QCOMPARE(tile->text(), name);
+        QCOMPARE(tile->textFormat(), Qt::PlainText);
+        // A rename keeps it plain too.
+        QVERIFY(rename(w, tile, QStringLiteral("<i>y</i>")));
+        QCOMPARE(tile->text(), QStringLiteral("<i>y</i>"));
+        QCOMPARE(tile->textFormat(), Qt::PlainText);
+    }
+
+    void pictureShowsForUnusualIconPaths_data()
+    {
+        QTest::addColumn<QString>("fileName");
+        QTest::newRow("ordinary name") << QStringLiteral("tool");
+        QTest::newRow("apostrophe") << QStringLiteral("Bob's tool");
+        QTest::newRow("quote and parenthesis") << QStringLiteral("close') paren");
+        QTest::newRow("semicolon and brace") << QStringLiteral("semi;} brace");
+        QTest::newRow("double quote") << QStringLiteral("say \"hi\"");
+        QTest::newRow("backslash") << QStringLiteral("back\\slash");
+        QTest::newRow("injected rule")
+            << QStringLiteral("x');background-color:rgb(255,0,0);}QLabel{color:rgb(255,0,0);"
+                              "background-image:url('none");
+    }
+    void pictureShowsForUnusualIconPaths()
+    {
+        QFETCH(QString, fileName);
+        MyWindow* w = startShown();
+        QVERIFY(w);
+        QVERIFY(dropText(header(0), makeFile(*f, fileName)));
+        const QList<Item> stored = f->db().SelectTableLineNext(1);
+        QCOMPARE(stored.size(), 1);
+        QVERIFY2(QFileInfo::exists(stored.first().icon), qPrintable(stored.first().icon));
+        clickMarker(0);
+        myQLabel* tile = categoryPane(0)->tiles().value(0);
+        QVERIFY(tile);
+        QCOMPARE(tile->size(), QSize(72, 72));
+
+        const QImage shot = tile->grab().toImage();
+
+        // The 48 x 48 picture stands at the top centre; the captured icon fills its middle.
+        QCOMPARE(QColor(shot.pixel(36, 24)), QColor(f->shell.iconColour));
+        QCOMPARE(QColor(shot.pixel(22, 10)), QColor(f->shell.iconColour));
+        // Beside the picture the tile keeps its white background: no rule got in.
+        QCOMPARE(QColor(shot.pixel(5, 30)), QColor(Qt::white));
+        QCOMPARE(QColor(shot.pixel(66, 30)), QColor(Qt::white));
+    }
+};
+
+QTEST_MAIN(TestItemTile)
+#include "tst_itemtile.moc"

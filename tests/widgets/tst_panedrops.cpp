@@ -1,0 +1,262 @@
+// Drops on the category headers and the item panes: what is stored, where its tile goes, which
+// title counts, and the drops that must store nothing (search pane, empty text, several files,
+// a web address whose title cannot be fetched).
+#include "panehelpers.h"
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+using namespace panes;
+
+namespace {
+
+// A port on 127.0.0.1 that was free a moment ago: a connection to it is refused at once.
+quint16 closedLocalPort()
+{
+    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    if (fd < 0)
+        return 0;
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof(address);
+    quint16 port = 0;
+    if (::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof(address)) == 0 &&
+        ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length) == 0)
+        port = ntohs(address.sin_port);
+    ::close(fd);
+    return port;
+}
+
+enum class Target { Header, CategoryPane, TileInCategoryPane, FixedPage1, FixedPage3 };
+
+struct Where
+{
+    QWidget* widget = nullptr;
+    line_next* pane = nullptr;
+    int cid = 0;
+    int headerIndex = -1; // the title that counts, -1 for none
+};
+
+} // namespace
+
+Q_DECLARE_METATYPE(Target)
+Q_DECLARE_METATYPE(panes::Payload)
+
+class TestPaneDrops : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<WindowFixture> f;
+
+    MyWindow* startShown()
+    {
+        MyWindow* w = f->start();
+        w->show();
+        return QTest::qWaitForWindowExposed(w) ? w : nullptr;
+    }
+
+    // Opens what the user would see before dropping on `target`.
+    Where prepare(MyWindow* w, Target target)
+    {
+        switch (target) {
+        case Target::Header:
+            return {header(1), categoryPane(1), 2, 1};
+        case Target::CategoryPane:
+            clickMarker(1);
+            return {categoryPane(1), categoryPane(1), 2, 1};
+        case Target::TileInCategoryPane:
+            clickMarker(1);
+            return {categoryPane(1)->tiles().value(0), categoryPane(1), 2, 1};
+        case Target::FixedPage1:
+            w->pushButton_pan2->click();
+            return {fixedPane(0), fixedPane(0), -2, -1};
+        case Target::FixedPage3:
+            w->pushButton_pan4->click();
+            return {fixedPane(2), fixedPane(2), -4, -1};
+        }
+        return {};
+    }
+
+private Q_SLOTS:
+    void initTestCase() { QApplication::setQuitOnLastWindowClosed(false); }
+    void init() { f = std::make_unique<WindowFixture>(); }
+    void cleanup() { f.reset(); }
+
+    void dropStoresOneItem_data()
+    {
+        QTest::addColumn<Target>("target");
+        QTest::addColumn<Payload>("payload");
+        QTest::addColumn<bool>("folder");
+        const struct
+        {
+            const char* name;
+            Target target;
+        } targets[] = {{"header", Target::Header},
+                       {"category pane", Target::CategoryPane},
+                       {"tile in a category pane", Target::TileInCategoryPane},
+                       {"fixed page 1", Target::FixedPage1},
+                       {"fixed page 3", Target::FixedPage3}};
+        const struct
+        {
+            const char* name;
+            Payload payload;
+        } payloads[] = {{"plain path", Payload::Path},
+                        {"file URL text", Payload::FileUrlText},
+                        {"URL list only", Payload::UrlsOnly}};
+        for (const auto& t : targets) {
+            for (const auto& p : payloads) {
+                for (bool folder : {false, true}) {
+                    QTest::addRow("%s, %s, %s", t.name, p.name, folder ? "folder" : "file")
+                        << t.target << p.payload << folder;
+                }
+            }
+        }
+    }
+    void dropStoresOneItem()
+    {
+        QFETCH(Target, target);
+        QFETCH(Payload, payload);
+        QFETCH(bool, folder);
+        addItem(*f, QStringLiteral("before"), 2);
+        MyWindow* w = startShown();
+        QVERIFY(w);
+        const Where where = prepare(w, target);
+        QVERIFY(where.widget);
+        const QStringList titlesBefore = titles();
+        const int tilesBefore = where.pane->tileCount();
+        // A blank in the name: file URLs escape it, and the path must come back whole.
+        const QString path = folder ? makeFolder(*f, QStringLiteral("my stuff"))
+                                    : makeFile(*f, QStringLiteral("my tool"));
+
+        QVERIFY(dropPath(where.widget, path, payload));
+
+        const QList<Item> stored = f->db().SelectTableLineNext(where.cid);
+        QVERIFY(!stored.isEmpty());
+        const Item item = stored.last();
+        QCOMPARE(item.filepath, path);
+        QCOMPARE(item.type, folder ? ItemType::Folder : ItemType::File);
+        QCOMPARE(item.name, folder ? QStringLiteral("my stuff") : QStringLiteral("my tool"));
+        QCOMPARE(storedTotal(*f), 2);
+        QCOMPARE(where.pane->tileCount(), tilesBefore + 1);
+        const QList<myQLabel*> tiles = where.pane->tiles();
+        QCOMPARE(tiles.last()->text(), item.name);
+        QCOMPARE(tiles.last()->sub.ID, item.ID);
+        QCOMPARE(tiles.last()->sub.filepath, path);
+        QCOMPARE(cells(where.pane), readingOrder(tilesBefore + 1));
+        QStringList expectedTitles = titlesBefore;
+        if (where.headerIndex >= 0)
+            expectedTitles[where.headerIndex] = QStringLiteral("不常用软件 {2}");
+        QCOMPARE(titles(), expectedTitles);
+        // A drop never opens or closes a category.
+        QCOMPARE(header(1)->pushButton_down->isChecked(), target == Target::CategoryPane ||
+                                                              target == Target::TileInCategoryPane);
+    }
+
+    void searchPaneRefusesDrops_data()
+    {
+        QTest::addColumn<Payload>("payload");
+        QTest::newRow("plain path") << Payload::Path;
+        QTest::newRow("file URL text") << Payload::FileUrlText;
+        QTest::newRow("URL list only") << Payload::UrlsOnly;
+    }
+    void searchPaneRefusesDrops()
+    {
+        QFETCH(Payload, payload);
+        addItem(*f, QStringLiteral("tool one"), 1);
+        MyWindow* w = startShown();
+        QVERIFY(w);
+        search(w, QStringLiteral("tool"));
+        QCOMPARE(tileTexts(searchPane()), QStringList{QStringLiteral("tool one")});
+        QVERIFY(!searchPane()->acceptDrops());
+        const QString file = makeFile(*f, QStringLiteral("tool two"));
+
+        QVERIFY(!dropPath(searchPane(), file, payload));
+        QVERIFY(!dropPath(searchPane()->tiles().first(), file, payload));
+
+        QCOMPARE(storedTotal(*f), 1);
+        QCOMPARE(tileTexts(searchPane()), QStringList{QStringLiteral("tool one")});
+        QVERIFY(!QFileInfo::exists(f->path(QStringLiteral("skn/images/-5"))));
+    }
+
+    void emptyTextOnHeaderStopsThere_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::newRow("empty text") << QString();
+        QTest::newRow("no text at all") << QStringLiteral("<no text>");
+    }
+    void emptyTextOnHeaderStopsThere()
+    {
+        QFETCH(QString, text);
+        QVERIFY(startShown());
+        const QStringList before = titles();
+        QMimeData mime;
+        if (text != QLatin1String("<no text>"))
+            mime.setText(text);
+
+        // Not even offered to the intake, so the drop is not taken.
+        QVERIFY(!drop(header(0), mime));
+
+        QCOMPARE(titles(), before);
+        QCOMPARE(storedTotal(*f), 0);
+        QCOMPARE(categoryPane(0)->tileCount(), 0);
+    }
+
+    void severalFilesStoreNothing_data()
+    {
+        QTest::addColumn<Target>("target");
+        QTest::addColumn<QString>("form");
+        for (const auto& [name, target] :
+             {std::pair{"header", Target::Header}, std::pair{"category pane", Target::CategoryPane},
+              std::pair{"fixed page", Target::FixedPage1}}) {
+            QTest::addRow("%s, URL list", name) << target << QStringLiteral("urls");
+            QTest::addRow("%s, paths on lines", name) << target << QStringLiteral("paths");
+            QTest::addRow("%s, file URLs on lines", name) << target << QStringLiteral("urltext");
+        }
+    }
+    void severalFilesStoreNothing()
+    {
+        QFETCH(Target, target);
+        QFETCH(QString, form);
+        MyWindow* w = startShown();
+        QVERIFY(w);
+        const Where where = prepare(w, target);
+        const QStringList before = titles();
+        const QString a = makeFile(*f, QStringLiteral("first"));
+        const QString b = makeFile(*f, QStringLiteral("second"));
+        const QUrl ua = QUrl::fromLocalFile(a), ub = QUrl::fromLocalFile(b);
+
+        if (form == QLatin1String("urls"))
+            dropUrls(where.widget, {ua, ub});
+        else if (form == QLatin1String("paths"))
+            dropText(where.widget, a + QLatin1Char('\n') + b);
+        else
+            dropText(where.widget, ua.toString() + QStringLiteral("\r\n") + ub.toString() +
+                                       QStringLiteral("\r\n"));
+
+        QCOMPARE(storedTotal(*f), 0);
+        QCOMPARE(where.pane->tileCount(), 0);
+        QCOMPARE(titles(), before);
+        QVERIFY(f->shell.launched.isEmpty());
+        QVERIFY(!QFileInfo::exists(f->path(QStringLiteral("skn/images/%1").arg(where.cid))));
+    }
+
+    void failedTitleLookupStoresNothing()
+    {
+        const quint16 port = closedLocalPort();
+        QVERIFY(port != 0);
+        QVERIFY(startShown());
+        const QStringList before = titles();
+
+        dropText(header(2), QStringLiteral("http://127.0.0.1:%1/").arg(port));
+
+        QCOMPARE(storedTotal(*f), 0);
+        QCOMPARE(categoryPane(2)->tileCount(), 0);
+        QCOMPARE(titles(), before);
+    }
+};
+
+QTEST_MAIN(TestPaneDrops)
+#include "tst_panedrops.moc"
