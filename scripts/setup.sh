@@ -9,7 +9,7 @@ packages=(
     qt6-base-dev qt6-base-dev-tools libqt6svg6-dev
     libsqlite3-dev sqlite3 libcurl4-openssl-dev libuchardet-dev
     fonts-wqy-microhei adwaita-icon-theme hicolor-icon-theme
-    xvfb xauth xdotool x11-utils xdg-utils openssl python3
+    xvfb xauth xdotool x11-utils xdg-utils openssl python3 libxcb1-dev
 )
 missing=()
 for p in "${packages[@]}"; do

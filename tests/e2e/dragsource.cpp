@@ -1,0 +1,123 @@
+// A stand-in for a file manager or a browser: a plain window that starts a real drag-and-drop
+// (XDND under X11) carrying either plain text or only URLs when the pointer is pressed in it.
+//
+//   ondrel_e2e_dragsource --title T --geometry X,Y,W,H --text PAYLOAD
+//   ondrel_e2e_dragsource --title T --geometry X,Y,W,H --urls PATH_OR_URL...
+//
+// It prints "dropped <action>" and exits once the target has finished handling the drop (its
+// XdndFinished arrived), or "nothing-dropped" when the drag ended without a drop: the caller
+// waits for that line instead of guessing how long the target needs.
+#include <QApplication>
+#include <QDrag>
+#include <QMimeData>
+#include <QMouseEvent>
+#include <QUrl>
+#include <QWidget>
+#include <cstdio>
+
+namespace {
+
+class DragSource : public QWidget
+{
+public:
+    DragSource(QString text, QList<QUrl> urls) : m_text(std::move(text)), m_urls(std::move(urls))
+    {
+        QPalette p = palette();
+        p.setColor(QPalette::Window, QColor(0x44, 0x88, 0x44));
+        setPalette(p);
+        setAutoFillBackground(true);
+    }
+
+protected:
+    void mousePressEvent(QMouseEvent* event) override
+    {
+        if (event->button() != Qt::LeftButton || m_started)
+            return;
+        m_started = true;
+        auto* data = new QMimeData;
+        // Exactly one kind: a file manager's drag has URLs only, a text drag has text only.
+        if (m_urls.isEmpty())
+            data->setText(m_text);
+        else
+            data->setUrls(m_urls);
+        auto* drag = new QDrag(this);
+        drag->setMimeData(data);
+        const Qt::DropAction action =
+            drag->exec(Qt::CopyAction | Qt::MoveAction | Qt::LinkAction, Qt::CopyAction);
+        if (action == Qt::IgnoreAction) {
+            report(QStringLiteral("nothing-dropped"));
+            return;
+        }
+        // exec() returns as soon as the drop is sent; the target fetches the data from us
+        // afterwards. Qt deletes the drag when the target's XdndFinished arrives, so leaving
+        // earlier would take the payload away from a target still reading it.
+        const QString line = QStringLiteral("dropped %1").arg(int(action));
+        connect(drag, &QObject::destroyed, this, [line] { report(line); });
+    }
+
+private:
+    static void report(const QString& line)
+    {
+        std::printf("%s\n", line.toUtf8().constData());
+        std::fflush(stdout);
+        QCoreApplication::quit();
+    }
+
+    QString m_text;
+    QList<QUrl> m_urls;
+    bool m_started = false;
+};
+
+int usage()
+{
+    std::fprintf(stderr, "usage: ondrel_e2e_dragsource --title T --geometry X,Y,W,H "
+                         "(--text PAYLOAD | --urls PATH_OR_URL...)\n");
+    return 2;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    const QStringList args = QCoreApplication::arguments().mid(1);
+
+    QString title = QStringLiteral("ondrel-e2e-drag-source");
+    QRect geometry(700, 100, 200, 200);
+    QString text;
+    QList<QUrl> urls;
+    bool haveText = false;
+    for (qsizetype i = 0; i < args.size(); ++i) {
+        const QString& arg = args.at(i);
+        if (arg == QLatin1String("--title") && i + 1 < args.size()) {
+            title = args.at(++i);
+        } else if (arg == QLatin1String("--geometry") && i + 1 < args.size()) {
+            const QStringList parts = args.at(++i).split(QLatin1Char(','));
+            if (parts.size() != 4)
+                return usage();
+            geometry = QRect(parts[0].toInt(), parts[1].toInt(), parts[2].toInt(),
+                             parts[3].toInt());
+        } else if (arg == QLatin1String("--text") && i + 1 < args.size()) {
+            text = args.at(++i);
+            haveText = true;
+        } else if (arg == QLatin1String("--urls")) {
+            for (++i; i < args.size(); ++i) {
+                const QString& target = args.at(i);
+                // Absolute paths become file URLs the way a file manager writes them.
+                urls.append(target.startsWith(QLatin1Char('/')) ? QUrl::fromLocalFile(target)
+                                                                 : QUrl(target));
+            }
+        } else {
+            return usage();
+        }
+    }
+    if (haveText == !urls.isEmpty())
+        return usage();
+
+    DragSource window(text, urls);
+    window.setWindowTitle(title);
+    window.setWindowFlags(Qt::FramelessWindowHint);
+    window.setGeometry(geometry);
+    window.show();
+    return app.exec();
+}

@@ -1,0 +1,480 @@
+"""End-to-end scenarios: the real ondrel on a real X server, used as a user uses it.
+
+Run one scenario with `python3 test_e2e.py FirstStart`; ctest runs each as its own test (label
+e2e) with the paths of the programs in the environment (see CMakeLists.txt).
+"""
+
+import os
+import shutil
+import sys
+import tempfile
+import traceback
+import unittest
+
+from e2e_harness import (ARTIFACTS, GB2312_TITLE, ICONIFY_WM, IMAGES, UTF8_TITLE, Desktop,
+                         Launcher, WebServer, missing_tools, png_size, wait_until,
+                         write_executable, write_png)
+
+SEEDED = ["常用软件", "不常用软件", "常用网址", "文件夹"]
+# The tiles' names are drawn in the panes' own font.
+TILE_FONT = {"family": "宋体", "point_size": 9}
+MENU_GROUND = "#ffffff"
+
+
+def image(name):
+    return os.path.join(IMAGES, name)
+
+
+class Scenario(unittest.TestCase):
+    """A fresh X display, a fresh program folder and a fresh ondrel for every scenario."""
+
+    window_manager = False
+
+    def setUp(self):
+        if self.window_manager and not ICONIFY_WM:
+            self.skipTest("the window manager helper was not built (no xcb headers)")
+        self.workdir = tempfile.mkdtemp(prefix="ondrel-e2e-")
+        self.addCleanup(shutil.rmtree, self.workdir, ignore_errors=True)
+        self.desktop = Desktop(self.workdir)
+        self.addCleanup(self._keep_artifacts)
+        if self.window_manager:
+            self.desktop.start_window_manager()
+        self.ondrel = Launcher(self.desktop, self.workdir)
+
+    def artifact(self, label):
+        return os.path.join(ARTIFACTS, "%s.%s.png" % (self.id().split(".", 1)[-1], label))
+
+    def snapshot(self, label):
+        """Keeps what the window shows now beside the end-state screenshot."""
+        os.makedirs(ARTIFACTS, exist_ok=True)
+        self.desktop.park_pointer()
+        self.desktop.save_png(self.artifact(label), self.ondrel.rect((0, 0, 300, 500)))
+
+    def _keep_artifacts(self):
+        name = self.id().split(".", 1)[-1]
+        os.makedirs(ARTIFACTS, exist_ok=True)
+        try:
+            # The end state, with room for menus and dialogs beside the window.
+            self.desktop.save_png(os.path.join(ARTIFACTS, name + ".png"), (0, 0, 640, 560))
+        except Exception:
+            traceback.print_exc()
+        self.desktop.close()
+        for log in os.listdir(self.workdir):
+            if log.endswith(".log"):
+                shutil.copy(os.path.join(self.workdir, log),
+                            os.path.join(ARTIFACTS, "%s.%s" % (name, log)))
+
+    # ---- files a user would drag ----
+
+    def make_file(self, name, text="some text\n"):
+        path = os.path.join(self.ondrel.files, name)
+        os.makedirs(os.path.dirname(path), exist_ok=True)
+        with open(path, "w", encoding="utf-8") as f:
+            f.write(text)
+        return path
+
+    def make_folder(self, name):
+        path = os.path.join(self.ondrel.files, name)
+        os.makedirs(path)
+        return path
+
+    # ---- acting on the window ----
+
+    def drop_on(self, point, **payload):
+        return self.desktop.drag(self.ondrel.at(point), **payload)
+
+    def header_title(self, index):
+        return self.ondrel.rect(self.ondrel.layout.header_rect(index))
+
+    def expect_header(self, index, title):
+        """Header `index` shows `title`, read from the screen."""
+        wait_until(lambda: self.desktop.find_text(self.header_title(index), title),
+                   "header %d to show %s" % (index, title))
+
+    def expect_collapsed(self, index):
+        found = self.desktop.find_image(self.ondrel.rect(self.ondrel.layout.marker_rect(index)),
+                                        image("展开标识_01.png"))
+        self.assertTrue(found, "header %d should show the collapsed marker" % index)
+
+    def expect_expanded(self, index):
+        wait_until(lambda: self.desktop.find_image(
+            self.ondrel.rect(self.ondrel.layout.marker_rect(index)), image("展开标识_02.png")),
+            "header %d to show the expanded marker" % index)
+
+    def find_tile(self, name, rect=None):
+        """Where the tile named `name` shows its name (screen coordinates), or None."""
+        self.desktop.park_pointer()
+        rect = rect or self.ondrel.rect(self.ondrel.layout.page_rect())
+        return self.desktop.find_text(rect, name, **TILE_FONT)
+
+    def wait_tile(self, name, rect=None):
+        return wait_until(lambda: self.find_tile(name, rect), "a tile named " + name)
+
+    def expect_tile_picture(self, name_at, picture):
+        """The picture drawn at the top of the tile whose name is drawn at `name_at`."""
+        x, y = name_at
+        found = self.desktop.find_image((x - 60, y - 75, 180, 75), picture)
+        self.assertTrue(found, "the tile above %s should show %s" % (name_at, picture))
+
+    def choose(self, label):
+        """Chooses `label` in the popup menu that is open now (menus open over the window or
+        just beside it)."""
+        area = self.ondrel.rect((0, 0, 500, 520))
+        found = wait_until(lambda: self.desktop.find_text(area, label, background=MENU_GROUND),
+                           "a menu entry " + label)
+        self.desktop.click(found[0] + 8, found[1] + 6)
+
+    def tile_menu(self, tile_at, label):
+        self.desktop.click(tile_at[0] + 4, tile_at[1] + 4, button=3)
+        self.choose(label)
+
+    def header_menu(self, index, label):
+        self.ondrel.click(self.ondrel.layout.header(index), button=3)
+        self.choose(label)
+
+    def enter_name(self, name):
+        """Types `name` into the name entry dialog and confirms it."""
+        dialog = self.desktop.wait_window("栏目管理")
+        x, y, _, _ = self.desktop.geometry(dialog)
+        # The form puts the entry field at (10, 58)-(231, 88) and the confirm button at the
+        # left of the bottom row (10, 109)-(117, 141).
+        self.desktop.click(x + 120, y + 73)
+        self.desktop.type_text(name)
+        self.desktop.click(x + 64, y + 125)
+        self.desktop.wait_window_gone("栏目管理")
+
+    def start(self):
+        self.ondrel.start()
+        return self.ondrel.layout
+
+
+class FirstStart(Scenario):
+    def test_first_start_from_another_folder(self):
+        layout = self.start()
+
+        window = self.ondrel.window
+        self.assertEqual(self.desktop.geometry(window)[2:], (300, 500))
+        # No frame: the Motif hints ask for no decorations at all.
+        hints = self.desktop.property(window, "_MOTIF_WM_HINTS").split("=")[-1]
+        flags, _functions, decorations = [int(v, 16) for v in hints.split(",")[:3]]
+        self.assertTrue(flags & 2, "the window should state its decorations")
+        self.assertEqual(decorations, 0)
+
+        # line.db beside the executable, nothing in the working directory.
+        self.assertTrue(os.path.isfile(self.ondrel.database))
+        self.assertEqual(os.listdir(self.ondrel.elsewhere), [])
+        self.assertEqual(self.ondrel.query("SELECT ID, name FROM Line ORDER BY ID"),
+                         list(enumerate(SEEDED, start=1)))
+        self.assertEqual(self.ondrel.query("SELECT ID, RadioName, checked FROM config ORDER BY ID"),
+                         [(i, "radioButton%d" % i, v) for i, v in
+                          zip(range(1, 6), (1, 0, 1, 0, 0))])
+        self.assertEqual(self.ondrel.items(), [])
+
+        for index, name in enumerate(SEEDED):
+            self.expect_header(index, name + " {0}")
+            self.expect_collapsed(index)
+        # Nothing below the fourth header: no fifth header, no open pane.
+        below = self.ondrel.rect(layout.header_rect(4))
+        self.assertIsNone(self.desktop.find_text(below, "{0}"))
+
+
+class FileDrop(Scenario):
+    def test_file_with_blank_and_chinese_name_dropped_on_a_header(self):
+        layout = self.start()
+        path = self.make_file("季度 报告.txt")
+
+        self.drop_on(layout.header(0), urls=[path])
+
+        self.expect_header(0, "常用软件 {1}")
+        self.expect_collapsed(0)
+        # Still collapsed: the next header has not moved down.
+        self.expect_header(1, "不常用软件 {0}")
+
+        [(item_id, name, cid, icon, kind, filepath)] = self.ondrel.items()
+        self.assertEqual((name, cid, kind, filepath), ("季度 报告", 1, 1, path))
+        self.assertTrue(icon.startswith("./skn/images/1/"), icon)
+        picture = os.path.join(self.ondrel.program_dir, icon)
+        self.assertTrue(os.path.isfile(picture))
+        self.assertEqual(png_size(picture), (48, 48, 8, 6))
+
+        self.ondrel.click(layout.header(0))
+        self.expect_expanded(0)
+        name_at = self.wait_tile("季度 报告")
+        self.assertGreater(name_at[1], self.header_title(0)[1] + layout.HEADER_HEIGHT)
+        self.expect_tile_picture(name_at, picture)
+        self.snapshot("expanded")
+
+
+class TileLaunch(Scenario):
+    window_manager = True  # minimising is the window manager's work
+
+    def test_click_modes_and_minimise_after_opening(self):
+        layout = self.start()
+        document = self.make_file("会议 记录.txt")
+        sentinel = self.make_file("sentinel.txt")
+        self.drop_on(layout.header(0), urls=[document])
+        # A slot always opens on one click: its launches mark "everything before was handled".
+        self.drop_on(layout.slot(1), urls=[sentinel])
+        self.ondrel.click(layout.header(0))
+        tile = self.wait_tile("会议 记录")
+
+        self.desktop.click(tile[0] + 4, tile[1] + 4)
+        [launch] = self.ondrel.wait_launches(1)
+        self.assertEqual(launch.tool, "xdg-open")
+        self.assertEqual(len(launch.args), 1)
+        self.assertEqual(launch.file_path(), document)
+
+        self.ondrel.click(layout.settings_button)
+        dialog = self.desktop.wait_window("设置")
+        dx, dy, _, _ = self.desktop.geometry(dialog)
+        for label in ("双击打开", "最小化"):
+            found = wait_until(lambda: self.desktop.find_text(
+                (dx, dy, 236, 203), label, background_at=(dx + 10, dy + 10)), label)
+            self.desktop.click(found[0] + 6, found[1] + 6)
+        self.snapshot("settings")
+        # Confirm sits at the left of the button row at (20, 150)-(221, 191).
+        self.desktop.click(dx + 68, dy + 170)
+        self.desktop.wait_window_gone("设置")
+        self.assertEqual(self.ondrel.query("SELECT checked FROM config ORDER BY ID"),
+                         [(0,), (1,), (0,), (1,), (0,)])
+
+        self.desktop.click(tile[0] + 4, tile[1] + 4)
+        self.ondrel.click(layout.slot(1))
+        launches = self.ondrel.wait_launches(2)
+        self.assertEqual([l.file_path() for l in launches], [document, sentinel],
+                         "a single click must launch nothing in double-click mode")
+        self.assertEqual(self.desktop.wm_state(self.ondrel.window), "Normal")
+
+        self.desktop.click(tile[0] + 4, tile[1] + 4, repeat=2)
+        wait_until(lambda: self.desktop.wm_state(self.ondrel.window) == "Iconic",
+                   "the window to be minimised")
+        self.assertEqual(self.desktop.map_state(self.ondrel.window), "IsUnMapped")
+        launches = self.ondrel.wait_launches(3)
+        self.assertEqual([l.file_path() for l in launches], [document, sentinel, document])
+        self.assertIsNone(self.ondrel.process.poll(), "minimising must not end the program")
+
+
+class WebAndFolderDrops(Scenario):
+    def setUp(self):
+        super().setUp()
+        self.web = WebServer()
+        self.addCleanup(self.web.close)
+
+    def test_folder_and_web_pages_on_tab_three_and_a_header(self):
+        layout = self.start()
+        folder = self.make_folder("Projects")
+
+        self.ondrel.click(layout.tab(3))
+        drop_point = (150, layout.page_top + 200)
+        # The tab shows its page: the category headers are gone from view.
+        wait_until(lambda: not self.desktop.find_text(self.header_title(0), "常用软件 {0}"),
+                   "the category page to be replaced")
+        self.drop_on(drop_point, urls=[folder])
+        name_at = self.wait_tile("Projects")
+        self.expect_tile_picture(name_at, image("文件夹.png"))
+        self.assertEqual([row[1:] for row in self.ondrel.items()],
+                         [("Projects", -3, ":/skn/images/文件夹.png", 2, folder)])
+
+        url = self.web.url("/gb2312.html")
+        self.drop_on(drop_point, text=url)
+        self.wait_tile(GB2312_TITLE)
+        self.assertEqual(self.ondrel.items()[-1][1:],
+                         (GB2312_TITLE, -3, ":/skn/images/ie_1.png", 3, url))
+        self.assertIn(("/gb2312.html", "Mozilla/5.0 (Windows NT 10.0; Win64; x64) "
+                       "AppleWebKit/537.36(KHTML, like Gecko) Chrome/68.0.3440.106 "
+                       "Safari/537.36"), self.web.requests)
+        self.wait_tile("Projects")
+        self.snapshot("tab3")
+
+        self.ondrel.click(layout.tab(1))
+        self.expect_header(2, "常用网址 {0}")
+        before = self.ondrel.items()
+        self.drop_on(layout.header(2), text=self.web.url("/notitle.html"))
+        self.assertIn("/notitle.html", [p for p, _ in self.web.requests])
+        self.assertEqual(self.ondrel.items(), before)
+        self.expect_header(2, "常用网址 {0}")
+
+        utf8 = self.web.url("/utf8.html")
+        self.drop_on(layout.header(2), text=utf8)
+        self.expect_header(2, "常用网址 {1}")
+        self.assertEqual(self.ondrel.items()[-1][1:],
+                         (UTF8_TITLE, 3, ":/skn/images/ie_1.png", 3, utf8))
+
+
+class QuickLaunchSlot(Scenario):
+    def test_slot_three_keeps_the_last_drop_across_a_restart(self):
+        layout = self.start()
+        folder = self.make_folder("Old target")
+        program = self.ondrel.recorder
+        slot = self.ondrel.rect((layout.slot(3)[0] - 16, layout.slot(3)[1] - 16, 32, 32))
+        empty = self.desktop.screenshot().region(slot)
+
+        self.drop_on(layout.slot(3), urls=[folder])
+        [(first_id, *_)] = self.ondrel.items()
+        self.drop_on(layout.slot(3), urls=[program])
+
+        self.assertEqual(self.ondrel.items(), [
+            (first_id, "bottomButton3", -1, "./skn/images/-1/recorder.png", 1, program)])
+        self.desktop.park_pointer()
+        wait_until(lambda: self.desktop.screenshot().region(slot) != empty,
+                   "slot 3 to show a picture")
+
+        self.ondrel.click(layout.slot(3))
+        [launch] = self.ondrel.wait_launches(1)
+        self.assertEqual((launch.tool, launch.cwd, launch.args),
+                         ("recorder", self.ondrel.files, []))
+        # A second click is the marker: a first click that launched twice shows up before it.
+        self.ondrel.click(layout.slot(3))
+        self.assertEqual(len(self.ondrel.wait_launches(2)), 2)
+
+        self.ondrel.click(layout.close_button)
+        self.assertEqual(self.ondrel.wait_exit(), 0)
+        layout = self.start()
+        self.ondrel.click(layout.slot(3))
+        self.assertEqual([l.tool for l in self.ondrel.wait_launches(3)], ["recorder"] * 3)
+
+
+class SearchAndDelete(Scenario):
+    def test_typed_search_then_delete_a_result(self):
+        layout = self.start()
+        # Short names: a name wider than a tile is shown cut, with an ellipsis.
+        paths = [self.make_file(name) for name in ("red-memo.txt", "blue-memo.txt", "green.txt")]
+        self.drop_on(layout.header(0), urls=[paths[0]])
+        self.drop_on(layout.header(1), urls=[paths[1]])
+        self.drop_on(layout.header(0), urls=[paths[2]])
+        self.expect_header(0, "常用软件 {2}")
+
+        self.ondrel.click(layout.search_box)
+        self.desktop.type_text("memo")
+        self.ondrel.click(layout.search_button)
+        red = self.wait_tile("red-memo")
+        self.wait_tile("blue-memo")
+        self.assertIsNone(self.find_tile("green"))
+        self.snapshot("results")
+
+        self.tile_menu(red, "删除")
+        wait_until(lambda: not self.find_tile("red-memo"), "the deleted result to go")
+        self.assertTrue(self.find_tile("blue-memo"))
+        self.assertEqual([row[1] for row in self.ondrel.items()], ["blue-memo", "green"])
+
+        self.ondrel.click(layout.tab(1))
+        self.expect_header(0, "常用软件 {1}")
+        self.expect_header(1, "不常用软件 {1}")
+        self.ondrel.click(layout.header(0))
+        self.wait_tile("green")
+        self.assertIsNone(self.find_tile("red-memo"))
+
+
+class CategoryCommands(Scenario):
+    def test_add_rename_delete_and_refuse_to_delete(self):
+        layout = self.start()
+        self.drop_on(layout.header(0), urls=[self.make_file("keep.txt")])
+        self.expect_header(0, "常用软件 {1}")
+
+        self.ondrel.click(layout.menu_button)
+        self.choose("新增栏目")
+        self.enter_name("Projects")
+        self.expect_header(4, "Projects {0}")
+        self.expect_collapsed(4)
+        self.assertEqual(self.ondrel.query("SELECT ID, name FROM Line WHERE ID > 4"),
+                         [(5, "Projects")])
+
+        self.header_menu(4, "栏目改名")
+        self.enter_name("Archive")
+        self.expect_header(4, "Archive {0}")
+        self.assertEqual(self.ondrel.query("SELECT name FROM Line WHERE ID = 5"), [("Archive",)])
+
+        self.header_menu(4, "删除栏目")
+        wait_until(lambda: not self.desktop.find_text(self.header_title(4), "Archive {0}"),
+                   "the deleted header to go")
+        self.assertEqual(self.ondrel.query("SELECT ID FROM Line ORDER BY ID"),
+                         [(1,), (2,), (3,), (4,)])
+
+        self.header_menu(0, "删除栏目")
+        box = self.desktop.wait_window("错误提示")
+        bx, by, bw, bh = self.desktop.geometry(box)
+        wait_until(lambda: self.desktop.find_text((bx, by, bw, bh), "该栏目内容不为空，不允许删除。"),
+                   "the message text")
+        back = wait_until(lambda: self.desktop.find_text((bx, by, bw, bh), "返回"),
+                          "the button 返回")
+        self.snapshot("refused")
+        self.desktop.click(back[0] + 6, back[1] + 6)
+        self.desktop.wait_window_gone("错误提示")
+        self.assertEqual(self.ondrel.query("SELECT ID FROM Line ORDER BY ID"),
+                         [(1,), (2,), (3,), (4,)])
+        self.assertEqual(len(self.ondrel.items()), 1)
+        self.expect_header(0, "常用软件 {1}")
+
+
+class WindowDragAndClose(Scenario):
+    def tab_one_look(self):
+        layout = self.ondrel.layout
+        x, y = self.ondrel.at(layout.tab(1))
+        self.desktop.park_pointer()
+        return self.desktop.screenshot().region((x - 12, y - 12, 25, 25))
+
+    def test_drag_by_banner_close_and_start_again(self):
+        layout = self.start()
+        checked_tab = self.tab_one_look()
+        self.ondrel.click(layout.header(1))
+        self.expect_expanded(1)
+        self.ondrel.click(layout.search_button)
+        wait_until(lambda: not self.desktop.find_text(self.header_title(0), "常用软件 {0}"),
+                   "the search page to show")
+        self.assertNotEqual(self.tab_one_look(), checked_tab, "a search unchecks tab 1")
+
+        x0, y0, _, _ = self.desktop.geometry(self.ondrel.window)
+        start = self.ondrel.at(layout.banner)
+        self.desktop.press_drag(start, (start[0] + 140, start[1] + 90))
+        wait_until(lambda: self.desktop.geometry(self.ondrel.window)[:2] == (x0 + 140, y0 + 90),
+                   "the window to follow the pointer")
+        self.ondrel.refresh_origin()
+
+        self.ondrel.click(layout.close_button)
+        self.assertEqual(self.ondrel.wait_exit(), 0)
+
+        self.start()
+        for index, name in enumerate(SEEDED):
+            self.expect_header(index, name + " {0}")
+            self.expect_collapsed(index)
+        self.assertEqual(self.tab_one_look(), checked_tab, "page 1 with its tab checked")
+
+
+class DesktopEntriesAndSeveralFiles(Scenario):
+    def test_several_files_store_nothing_and_a_desktop_entry_runs_its_exec(self):
+        layout = self.start()
+        several = [self.make_file("one.txt"), self.make_file("two.txt")]
+        self.drop_on(layout.header(0), urls=several)
+        self.assertEqual(self.ondrel.items(), [])
+        self.expect_header(0, "常用软件 {0}")
+
+        icon = os.path.join(self.ondrel.files, "tool-icon.png")
+        write_png(icon, 32, 32, lambda x, y: (200, 40 + 6 * x, 30 + 6 * y, 255))
+        entry = os.path.join(self.ondrel.files, "recorder-tool.desktop")
+        # "\\$" is how an entry file writes a literal dollar inside a quoted argument.
+        write_executable(entry, "\n".join([
+            "[Desktop Entry]", "Type=Application", "Name=Rec Tool", "Icon=" + icon,
+            'Exec="%s" --from-entry "two words; \\\\$HOME" 100%%%% %%f' % self.ondrel.recorder,
+            ""]))
+        self.drop_on(layout.header(0), urls=[entry])
+        self.expect_header(0, "常用软件 {1}")
+        [(_, name, cid, stored_icon, kind, filepath)] = self.ondrel.items()
+        self.assertEqual((name, cid, stored_icon, kind, filepath),
+                         ("Rec Tool", 1, "./skn/images/1/Rec Tool.png", 1, entry))
+
+        self.ondrel.click(layout.header(0))
+        tile = self.wait_tile("Rec Tool")
+        self.expect_tile_picture(tile, os.path.join(self.ondrel.program_dir, stored_icon))
+        self.desktop.click(tile[0] + 4, tile[1] + 4)
+        [launch] = self.ondrel.wait_launches(1)
+        self.assertEqual((launch.tool, launch.args),
+                         ("recorder", ["--from-entry", "two words; $HOME", "100%"]))
+        self.assertEqual(launch.cwd, self.ondrel.home)
+
+
+if __name__ == "__main__":
+    missing = missing_tools()
+    if missing:
+        print("skipped: this machine lacks " + ", ".join(missing))
+        sys.exit(77)
+    unittest.main()
