@@ -1,0 +1,579 @@
+#!/usr/bin/env python3
+"""Measures the launcher on large databases side by side with a bare Qt window (B).
+
+    python3 bench/run.py             full sizes: wall times, peak memory, instruction counts
+    python3 bench/run.py --quick     tiny sizes, one repetition (the ctest smoke pass)
+    python3 bench/run.py --profile   also callgrind profiles of every measure (slow)
+
+Every figure is the median of its repetitions and is also given as a ratio to B measured in
+the same run on the same platform: the launcher and the bare window run interleaved
+(A B A B ...), so a machine that slows down slows both. Start-up is the time from entering
+main to the first painted frame, as both programs report it on stderr. The in-process
+actions (expand, search, drop) come from bench_inprocess and are divided by B's start-up.
+
+Exit status 1 means a measurement could not be taken (a program failed or printed nothing);
+whether a target is met never changes the exit status.
+"""
+
+import argparse
+import json
+import os
+import platform
+import re
+import select
+import shutil
+import statistics
+import subprocess
+import sys
+import tempfile
+import threading
+import time
+
+FIRST_FRAME = re.compile(r"^(ondrel|bare)-first-frame-ms ([0-9.]+)$", re.M)
+QT_VERSION = re.compile(r"^bench-qt-version (\S+)$", re.M)
+ACTION = re.compile(r"^bench-action (\S+) ([0-9.]+) ?(.*)$", re.M)
+
+# (label, generator arguments); the last database is also the one the actions run on.
+FULL_DATABASES = [
+    ("seed database", ["--seed-only"]),
+    ("1,000 items / 20 categories", ["--items", "1000", "--categories", "20"]),
+    ("10,000 items / 100 categories",
+     ["--items", "10000", "--categories", "100", "--big", "1000", "--tagged", "1000"]),
+]
+QUICK_DATABASES = [
+    ("seed database", ["--seed-only"]),
+    ("100 items / 5 categories", ["--items", "100", "--categories", "5"]),
+    ("400 items / 10 categories",
+     ["--items", "400", "--categories", "10", "--big", "80", "--tagged", "80"]),
+]
+
+ACTIONS = [
+    ("expand-first", "first expand of the big category"),
+    ("expand-second", "second expand of the big category"),
+    ("search-first", "search, first"),
+    ("search-repeat", "search, repeated"),
+    ("drop-first", "file drop intake, first"),
+    ("drop-repeat", "file drop intake, repeated"),
+    ("commit-single-row", "single-row SQLite commit alone"),
+    ("window-build", "window built in-process, to its first frame"),
+]
+
+# Targets: measure key -> (limit, what is compared). Wall ratios are judged under Xvfb.
+WALL_TARGETS = {
+    ("startup", 0): 1.3,
+    ("startup", 1): 1.5,
+    ("startup", 2): 2.5,
+    ("action", "expand-first"): 1.0,
+    ("action", "search-first"): 1.0,
+    ("action", "search-repeat"): 1.0,
+    ("action", "drop-first"): 0.25,
+    ("action", "drop-repeat"): 0.25,
+}
+RSS_TARGET = 2.0
+INSTRUCTION_TARGET = 15.0
+
+
+class MeasureError(Exception):
+    pass
+
+
+# ---- running children ----
+
+def run_child(cmd, env, timeout, cwd=None):
+    """Runs cmd to its end; returns (exit code, stdout, stderr, peak RSS in KiB, wall ms).
+
+    The peak RSS is this child's own (wait4), not the maximum over every child so far."""
+    start = time.perf_counter()
+    proc = subprocess.Popen(cmd, env=env, cwd=cwd, stdin=subprocess.DEVNULL,
+                            stdout=subprocess.PIPE, stderr=subprocess.PIPE)
+    chunks = {"out": b"", "err": b""}
+
+    def drain(name, stream):
+        chunks[name] = stream.read()
+
+    readers = [threading.Thread(target=drain, args=("out", proc.stdout)),
+               threading.Thread(target=drain, args=("err", proc.stderr))]
+    for r in readers:
+        r.start()
+    killer = threading.Timer(timeout, proc.kill)
+    killer.start()
+    try:
+        _, status, usage = os.wait4(proc.pid, 0)
+    finally:
+        killer.cancel()
+    wall_ms = (time.perf_counter() - start) * 1000.0
+    # Reaped here: tell Popen, so it never waits for the process again.
+    proc.returncode = os.waitstatus_to_exitcode(status)
+    for r in readers:
+        r.join()
+    proc.stdout.close()
+    proc.stderr.close()
+    return (proc.returncode, chunks["out"].decode("utf-8", "replace"),
+            chunks["err"].decode("utf-8", "replace"), usage.ru_maxrss, wall_ms)
+
+
+def describe_failure(what, code, out, err):
+    tail = "\n".join((out + err).strip().splitlines()[-8:])
+    return f"{what}: exit code {code}\n{tail}"
+
+
+class Xvfb:
+    """One virtual X server for the whole run, on a display number it picks itself."""
+
+    def __init__(self):
+        self.proc = None
+        self.display = None
+
+    def start(self):
+        exe = shutil.which("Xvfb")
+        if not exe:
+            return False
+        read_end, write_end = os.pipe()
+        self.proc = subprocess.Popen(
+            [exe, "-displayfd", str(write_end), "-screen", "0", "1280x1024x24",
+             "-nolisten", "tcp"],
+            pass_fds=(write_end,), stdin=subprocess.DEVNULL,
+            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        os.close(write_end)
+        data = b""
+        deadline = time.monotonic() + 30
+        while not data.endswith(b"\n") and time.monotonic() < deadline:
+            ready, _, _ = select.select([read_end], [], [], 1.0)
+            if ready:
+                chunk = os.read(read_end, 64)
+                if not chunk:
+                    break
+                data += chunk
+        os.close(read_end)
+        if not data.strip().isdigit():
+            self.stop()
+            return False
+        self.display = ":" + data.strip().decode()
+        return True
+
+    def stop(self):
+        if self.proc and self.proc.poll() is None:
+            self.proc.terminate()
+            try:
+                self.proc.wait(10)
+            except subprocess.TimeoutExpired:
+                self.proc.kill()
+                self.proc.wait()
+
+
+def platform_env(name, xvfb, runtime_dir):
+    env = dict(os.environ)
+    env.setdefault("XDG_RUNTIME_DIR", runtime_dir)
+    for key in ("ONDREL_BENCH_FIRST_FRAME", "WAYLAND_DISPLAY"):
+        env.pop(key, None)
+    if name == "offscreen":
+        env["QT_QPA_PLATFORM"] = "offscreen"
+        env.pop("DISPLAY", None)
+    else:
+        env["QT_QPA_PLATFORM"] = "xcb"
+        env["DISPLAY"] = xvfb.display
+    return env
+
+
+# ---- the harness ----
+
+class Harness:
+    def __init__(self, args):
+        self.args = args
+        self.build = os.path.abspath(args.build_dir)
+        self.ondrel = os.path.join(self.build, "ondrel")
+        self.bare = os.path.join(self.build, "bench", "bench_bare_window")
+        self.gendb = os.path.join(self.build, "bench", "bench_gendb")
+        self.inprocess = os.path.join(self.build, "bench", "bench_inprocess")
+        for exe in (self.ondrel, self.bare, self.gendb, self.inprocess):
+            if not os.access(exe, os.X_OK):
+                raise MeasureError(f"{exe} is missing: build the ondrel and bench_* targets")
+        self.work = tempfile.mkdtemp(prefix="ondrel-bench-")
+        self.runtime = os.path.join(self.work, "runtime")
+        os.mkdir(self.runtime, 0o700)
+        self.databases = QUICK_DATABASES if args.quick else FULL_DATABASES
+        self.folders = []
+        self.qt_version = "unknown"
+        # samples[platform][key] -> list of numbers
+        self.samples = {}
+        self.details = {}
+        self.failures = []
+        self.instructions = {}
+
+    def cleanup(self):
+        if self.args.keep:
+            print(f"kept the work folder {self.work}", file=sys.stderr)
+        else:
+            shutil.rmtree(self.work, ignore_errors=True)
+
+    def add(self, plat, key, value):
+        self.samples.setdefault(plat, {}).setdefault(key, []).append(value)
+
+    def prepare(self):
+        for i, (label, gen_args) in enumerate(self.databases):
+            folder = os.path.join(self.work, f"db{i}")
+            code, out, err, _, _ = run_child([self.gendb, folder, *gen_args], dict(os.environ),
+                                             120)
+            if code != 0:
+                raise MeasureError(describe_failure(f"generating {label}", code, out, err))
+            # The launcher reads line.db from its own folder: it runs from a copy there.
+            shutil.copy2(self.ondrel, os.path.join(folder, "ondrel"))
+            self.folders.append(folder)
+            self.details[f"db{i}"] = out.strip()
+
+    def startup(self, plat, env, key, cmd):
+        env = dict(env, ONDREL_BENCH_FIRST_FRAME="1")
+        code, out, err, rss, _ = run_child(cmd, env, self.args.timeout)
+        found = FIRST_FRAME.search(err)
+        if code != 0 or not found:
+            self.failures.append(describe_failure(f"{plat} {key}", code, out, err))
+            return
+        self.add(plat, ("startup-ms",) + key, float(found.group(2)))
+        self.add(plat, ("rss-kib",) + key, float(rss))
+        version = QT_VERSION.search(err)
+        if version:
+            self.qt_version = version.group(1)
+
+    def actions(self, plat, env):
+        folder = os.path.join(self.work, "actions")
+        shutil.rmtree(folder, ignore_errors=True)
+        # Drops and commits write to the database: every run starts from the same copy.
+        shutil.copytree(self.folders[-1], folder)
+        cmd = [self.inprocess, folder, "--drops", str(self.args.drops),
+               "--repeats", str(self.args.repeats)]
+        code, out, err, _, _ = run_child(cmd, env, self.args.timeout * 4)
+        shutil.rmtree(folder, ignore_errors=True)
+        found = ACTION.findall(out)
+        if code != 0 or not found:
+            self.failures.append(describe_failure(f"{plat} bench_inprocess", code, out, err))
+            return
+        for name, ms, detail in found:
+            self.add(plat, ("action", name), float(ms))
+            if detail:
+                self.details[name] = detail.strip()
+
+    def measure(self, platforms, xvfb):
+        for rep in range(self.args.reps):
+            for plat in platforms:
+                env = platform_env(plat, xvfb, self.runtime)
+                for i, folder in enumerate(self.folders):
+                    self.startup(plat, env, ("ondrel", i), [os.path.join(folder, "ondrel")])
+                    self.startup(plat, env, ("bare",), [self.bare])
+                self.actions(plat, env)
+                self.startup(plat, env, ("bare",), [self.bare])
+            print(f"repetition {rep + 1}/{self.args.reps} done", file=sys.stderr, flush=True)
+
+    # ---- instruction counts ----
+
+    def callgrind(self, cmd, env, out_file, extra=()):
+        valgrind = shutil.which("valgrind")
+        full = [valgrind, "--tool=callgrind", f"--callgrind-out-file={out_file}", *extra, *cmd]
+        code, out, err, _, _ = run_child(full, env, self.args.timeout * 40)
+        if code != 0:
+            raise MeasureError(describe_failure(" ".join(cmd), code, out, err))
+
+    @staticmethod
+    def total(out_file):
+        try:
+            with open(out_file, encoding="utf-8", errors="replace") as f:
+                for line in f:
+                    if line.startswith("summary:") or line.startswith("totals:"):
+                        return int(line.split()[1])
+        except OSError as e:
+            raise MeasureError(f"no profile {out_file}: {e.strerror}") from e
+        raise MeasureError(f"no instruction total in {out_file}")
+
+    def count_instructions(self):
+        if not shutil.which("valgrind"):
+            self.failures.append("valgrind is not installed: no instruction counts")
+            return
+        env = platform_env("offscreen", None, self.runtime)
+        env["ONDREL_BENCH_FIRST_FRAME"] = "1"
+        out_dir = self.profile_dir()
+        programs = [(("bare",), [self.bare])]
+        programs += [(("ondrel", i), [os.path.join(self.folders[i], "ondrel")])
+                     for i in range(len(self.folders))]
+        for key, cmd in programs:
+            name = "-".join(str(k) for k in key)
+            out_file = os.path.join(out_dir, f"callgrind.startup-{name}")
+            # The first dump ends where the first frame is reported (both programs then call
+            # exit()), the final one holds the shutdown; the whole run is their sum.
+            try:
+                self.callgrind(cmd, env, out_file,
+                               ["--dump-before=QCoreApplication::exit*"])
+                first = self.total(out_file + ".1")
+                self.instructions[key] = (first, first + self.total(out_file))
+            except MeasureError as e:
+                self.failures.append(str(e))
+            print(f"callgrind {name} done", file=sys.stderr, flush=True)
+
+    def profile_dir(self):
+        folder = self.args.profile_dir or os.path.join(self.work, "profiles")
+        os.makedirs(folder, exist_ok=True)
+        return folder
+
+    def profile(self):
+        """Callgrind profiles of the largest start-up and of each in-process action, with the
+        top functions by inclusive and by self cost."""
+        out_dir = self.profile_dir()
+        env = platform_env("offscreen", None, self.runtime)
+        reports = []
+        for i, (label, _) in enumerate(self.databases):
+            startup_file = os.path.join(out_dir, f"callgrind.startup-ondrel-{i}.1")
+            if os.path.exists(startup_file):
+                reports.append((f"start-up, {label}", startup_file))
+        for name, _ in ACTIONS:
+            if name == "window-build":
+                continue
+            folder = os.path.join(self.work, "profile-actions")
+            shutil.rmtree(folder, ignore_errors=True)
+            shutil.copytree(self.folders[-1], folder)
+            out_file = os.path.join(out_dir, f"callgrind.action-{name}")
+            try:
+                self.callgrind([self.inprocess, folder, "--drops", "2", "--repeats", "1",
+                                "--profile", name], env, out_file,
+                               ["--collect-atstart=no",
+                                "--toggle-collect=ondrel_bench_profiled"])
+                reports.append((name, out_file))
+            except MeasureError as e:
+                self.failures.append(str(e))
+            shutil.rmtree(folder, ignore_errors=True)
+            print(f"profile {name} done", file=sys.stderr, flush=True)
+        for title, out_file in reports:
+            for inclusive in ("yes", "no"):
+                code, text, err, _, _ = run_child(
+                    ["callgrind_annotate", f"--inclusive={inclusive}", "--auto=no",
+                     "--threshold=100", out_file], dict(os.environ), 600)
+                kind = "inclusive" if inclusive == "yes" else "self"
+                with open(f"{out_file}.{kind}.txt", "w", encoding="utf-8") as f:
+                    f.write(text)
+                print(f"\n### {title}: top functions by {kind} cost "
+                      f"({self.total(out_file):,} Ir)\n")
+                print("```")
+                print("\n".join(top_lines(text, self.args.top)))
+                print("```")
+        print(f"\nFull profiles and annotations: {out_dir}")
+
+    # ---- the report ----
+
+    def med(self, plat, key):
+        values = self.samples.get(plat, {}).get(key)
+        return statistics.median(values) if values else None
+
+    def table(self, platforms):
+        judged = "xvfb" if "xvfb" in platforms else None
+        rows = []
+        status_by_target = []
+
+        def verdict(ratio, limit, plat):
+            if limit is None:
+                return "", ""
+            if self.args.quick:
+                # The targets are set for the full sizes; tiny databases say nothing about them.
+                return f"<= {limit:g} B", "not judged (quick)"
+            if plat != judged:
+                return f"<= {limit:g} B", "(judged under Xvfb)" if judged else "n/a (no Xvfb)"
+            if ratio is None:
+                return f"<= {limit:g} B", "no data"
+            return f"<= {limit:g} B", "met" if ratio <= limit else "NOT met"
+
+        for plat in platforms:
+            bare = self.med(plat, ("startup-ms", "bare"))
+            nbare = len(self.samples.get(plat, {}).get(("startup-ms", "bare"), []))
+            rows.append(["start-up, bare window (B)", plat, fmt_ms(bare), fmt_ms(bare), "1.00",
+                         str(nbare), "", ""])
+            for i, (label, _) in enumerate(self.databases):
+                value = self.med(plat, ("startup-ms", "ondrel", i))
+                ratio = value / bare if value is not None and bare else None
+                target, status = verdict(ratio, WALL_TARGETS.get(("startup", i)), plat)
+                n = len(self.samples.get(plat, {}).get(("startup-ms", "ondrel", i), []))
+                rows.append([f"start-up, {label}", plat, fmt_ms(value), fmt_ms(bare),
+                             fmt_ratio(ratio), str(n), target, status])
+                if status in ("met", "NOT met"):
+                    status_by_target.append((f"start-up, {label}", ratio, target, status))
+            for name, label in ACTIONS:
+                value = self.med(plat, ("action", name))
+                ratio = value / bare if value is not None and bare else None
+                target, status = verdict(ratio, WALL_TARGETS.get(("action", name)), plat)
+                # What was measured (tiles=1000, cid=...), not how often.
+                shown = [t for t in self.details.get(name, "").split()
+                         if not t.startswith("median-of=")]
+                detail = f" ({', '.join(shown)})" if shown else ""
+                n = len(self.samples.get(plat, {}).get(("action", name), []))
+                rows.append([f"{label}{detail}", plat, fmt_ms(value), fmt_ms(bare),
+                             fmt_ratio(ratio), str(n), target, status])
+                if status in ("met", "NOT met"):
+                    status_by_target.append((f"{label}{detail}", ratio, target, status))
+        for plat in platforms:
+            bare = self.med(plat, ("rss-kib", "bare"))
+            for i, (label, _) in enumerate(self.databases):
+                value = self.med(plat, ("rss-kib", "ondrel", i))
+                ratio = value / bare if value is not None and bare else None
+                target, status = ("", "")
+                if i == len(self.databases) - 1:
+                    target, status = verdict(ratio, RSS_TARGET, plat)
+                    if status in ("met", "NOT met"):
+                        status_by_target.append((f"peak RSS, {label}", ratio, target, status))
+                rows.append([f"peak RSS, {label}", plat, fmt_kib(value), fmt_kib(bare),
+                             fmt_ratio(ratio), "", target, status])
+        bare_ir = self.instructions.get(("bare",))
+        for i, (label, _) in enumerate(self.databases):
+            ir = self.instructions.get(("ondrel", i))
+            if not ir or not bare_ir:
+                continue
+            for which, title in ((0, "to the first frame"), (1, "whole run")):
+                ratio = ir[which] / bare_ir[which]
+                target, status = "", ""
+                if i == len(self.databases) - 1 and which == 0 and not self.args.quick:
+                    target = f"<= {INSTRUCTION_TARGET:g} x bare"
+                    status = "met" if ratio <= INSTRUCTION_TARGET else "NOT met"
+                    status_by_target.append((f"instructions, {label}", ratio, target, status))
+                rows.append([f"instructions, {label}, {title}", "offscreen",
+                             f"{ir[which]:,}", f"{bare_ir[which]:,}", fmt_ratio(ratio), "1",
+                             target, status])
+
+        header = ["measure", "platform", "ondrel (median)", "B (median)", "ratio to B", "n",
+                  "target", "status"]
+        lines = ["| " + " | ".join(header) + " |", "|" + "---|" * len(header)]
+        lines += ["| " + " | ".join(r) + " |" for r in rows]
+        return "\n".join(lines), status_by_target
+
+    def machine(self):
+        model = "unknown"
+        try:
+            with open("/proc/cpuinfo", encoding="utf-8") as f:
+                for line in f:
+                    if line.startswith("model name"):
+                        model = line.split(":", 1)[1].strip()
+                        break
+        except OSError:
+            pass
+        return (f"{os.cpu_count()} CPUs ({model}), {platform.system()} "
+                f"{platform.release()}, Qt {self.qt_version}")
+
+    def dump_json(self, path):
+        data = {
+            "machine": self.machine(),
+            "databases": [label for label, _ in self.databases],
+            "samples": {plat: {"/".join(str(k) for k in key): v for key, v in keys.items()}
+                        for plat, keys in self.samples.items()},
+            "instructions": {"-".join(str(k) for k in key): v
+                             for key, v in self.instructions.items()},
+            "details": self.details,
+        }
+        with open(path, "w", encoding="utf-8") as f:
+            json.dump(data, f, indent=1, ensure_ascii=False)
+
+
+def top_lines(annotation, count):
+    """The first `count` function lines of a callgrind_annotate listing."""
+    lines = annotation.splitlines()
+    for i, line in enumerate(lines):
+        if "file:function" in line:
+            body = [l for l in lines[i + 1:] if l.strip() and not l.startswith("-")]
+            return [l[:160] for l in body[:count]]
+    return lines[:count]
+
+
+def fmt_ms(value):
+    return "—" if value is None else f"{value:.1f} ms"
+
+
+def fmt_kib(value):
+    return "—" if value is None else f"{value / 1024:.1f} MiB"
+
+
+def fmt_ratio(value):
+    return "—" if value is None else f"{value:.2f}"
+
+
+def main():
+    here = os.path.dirname(os.path.abspath(__file__))
+    parser = argparse.ArgumentParser(description=__doc__,
+                                     formatter_class=argparse.RawDescriptionHelpFormatter)
+    parser.add_argument("--quick", action="store_true",
+                        help="tiny databases, one repetition, no instruction counts")
+    parser.add_argument("--build-dir", default=os.environ.get(
+        "ONDREL_BUILD_DIR", os.path.join(os.path.dirname(here), "build")))
+    parser.add_argument("--reps", type=int, help="repetitions of every measure")
+    parser.add_argument("--platforms", default="offscreen,xvfb",
+                        help="comma-separated: offscreen, xvfb")
+    parser.add_argument("--callgrind", dest="callgrind", action="store_true", default=None,
+                        help="count instructions (default in full runs)")
+    parser.add_argument("--no-callgrind", dest="callgrind", action="store_false")
+    parser.add_argument("--profile", action="store_true",
+                        help="callgrind profiles of the start-up and every action")
+    parser.add_argument("--profile-dir", help="where profiles are kept (default: temporary)")
+    parser.add_argument("--top", type=int, default=25, help="functions listed per profile")
+    parser.add_argument("--drops", type=int, help="file drops per in-process run")
+    parser.add_argument("--repeats", type=int, help="repeated searches and commits per run")
+    parser.add_argument("--timeout", type=float, default=120, help="seconds per start-up")
+    parser.add_argument("--json", help="also write every sample to this file")
+    parser.add_argument("--keep", action="store_true", help="keep the work folder")
+    args = parser.parse_args()
+    if args.reps is None:
+        args.reps = 1 if args.quick else 7
+    if args.drops is None:
+        args.drops = 2 if args.quick else 5
+    if args.repeats is None:
+        args.repeats = 2 if args.quick else 3
+    if args.callgrind is None:
+        args.callgrind = not args.quick
+    if args.profile:
+        args.callgrind = True
+        if not args.profile_dir:
+            args.keep = True
+
+    wanted = [p.strip() for p in args.platforms.split(",") if p.strip()]
+    unknown = set(wanted) - {"offscreen", "xvfb"}
+    if unknown or not wanted:
+        parser.error(f"unknown platform: {', '.join(sorted(unknown)) or '(none)'}")
+
+    try:
+        harness = Harness(args)
+    except MeasureError as e:
+        print(f"run.py: {e}", file=sys.stderr)
+        return 1
+    xvfb = Xvfb()
+    try:
+        platforms = list(wanted)
+        if "xvfb" in platforms and not xvfb.start():
+            print("run.py: Xvfb is not available; measuring offscreen only", file=sys.stderr)
+            platforms.remove("xvfb")
+        if not platforms:
+            print("run.py: nothing to measure on", file=sys.stderr)
+            return 1
+        harness.prepare()
+        harness.measure(platforms, xvfb)
+        if args.callgrind:
+            harness.count_instructions()
+        table, targets = harness.table(platforms)
+        print(f"Machine: {harness.machine()}")
+        print(f"Command: python3 bench/run.py {' '.join(sys.argv[1:])}".rstrip())
+        print(f"Repetitions: {args.reps}, interleaved with the bare window; "
+              f"databases: {', '.join(label for label, _ in harness.databases)}\n")
+        print(table)
+        if targets:
+            print("\nTargets:")
+            for name, ratio, target, status in targets:
+                print(f"- {name}: {ratio:.3f} ({target}): {status}")
+        if args.profile:
+            harness.profile()
+        if args.json:
+            harness.dump_json(args.json)
+        if harness.failures:
+            print("\nMeasurements that failed:", file=sys.stderr)
+            for failure in harness.failures:
+                print(failure, file=sys.stderr)
+            return 1
+        return 0
+    except MeasureError as e:
+        print(f"run.py: {e}", file=sys.stderr)
+        return 1
+    finally:
+        xvfb.stop()
+        harness.cleanup()
+
+
+if __name__ == "__main__":
+    sys.exit(main())
