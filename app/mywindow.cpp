@@ -20,6 +20,10 @@ MyWindow::MyWindow() : QMainWindow(nullptr)
 {
     // Step order matters: the settings dialog reads config (so the database must be open),
     // the panes go into layouts that setupUi makes, and the flags are reloaded last.
+    // The frameless flag is set first rather than after the contents are built: replacing the
+    // flags of a finished window re-creates it and styles every widget in it again. The window
+    // ends in the same state either way.
+    setWindowFlags(Qt::FramelessWindowHint);
     fsupport = new Fsupport;
     fabout = new Fabout;
     fset = new Fset;
@@ -32,7 +36,6 @@ MyWindow::MyWindow() : QMainWindow(nullptr)
     insertLine();
     insert_order();
     stackedWidget->setCurrentIndex(0);
-    setWindowFlags(Qt::FramelessWindowHint);
     setWindowOpacity(0.97);
     setAttribute(Qt::WA_TranslucentBackground);
     child_window = new Fmodif;
@@ -66,26 +69,32 @@ void MyWindow::inisqliteset()
 void MyWindow::insertLine()
 {
     const QList<Category> categories = need::mysqlite->SelectTableLine();
-    // One scan for every header's count instead of one query per category.
-    const QHash<int, int> counts = need::mysqlite->countsByCid();
+    // One scan of the item table for every category instead of one scan each (there is no
+    // index on cid, and none may be added to a user's file): an empty search text matches every
+    // row, in table order, so each category gets exactly the rows of its own query, in order.
+    QHash<int, QList<Item>> itemsByCid;
+    const QList<Item> allItems = need::mysqlite->SceashLineNext(QString());
+    for (const Item& item : allItems)
+        itemsByCid[item.cid].append(item);
     for (const Category& category : categories) {
         auto* header = new line;
         need::arr_line.append(header);
         header->ID = category.ID;
-        header->pushButton_fl->setText(headerTitle(category.name, counts.value(int(category.ID))));
+        const QList<Item> items = itemsByCid.value(int(category.ID));
+        header->pushButton_fl->setText(headerTitle(category.name, int(items.size())));
         verticalLayout_2->addWidget(header);
-        insertLine_next(category.ID);
+        insertLine_next(category.ID, &items);
     }
 }
 
-void MyWindow::insertLine_next(qint64 ID)
+void MyWindow::insertLine_next(qint64 ID, const QList<Item>* items)
 {
     auto* pane = new line_next;
     need::arr_next.append(pane);
     pane->ID = ID;
     pane->hide();
-    const QList<Item> items = need::mysqlite->SelectTableLineNext(int(ID));
-    for (const Item& item : items)
+    const QList<Item> read = items ? *items : need::mysqlite->SelectTableLineNext(int(ID));
+    for (const Item& item : read)
         pane->newico(item);
     verticalLayout_2->addWidget(pane);
 }
@@ -177,10 +186,12 @@ void MyWindow::mypanclick()
         if (i == 4) {
             const bool searched = runGuarded([this] {
                 line_next* pane = need::arr_other.value(3);
-                pane->deletenewico();
-                const QList<Item> found = need::mysqlite->SceashLineNext(lineEdit1->text());
-                for (const Item& item : found)
-                    pane->newico(item);
+                pane->batch([&] {
+                    pane->deletenewico();
+                    const QList<Item> found = need::mysqlite->SceashLineNext(lineEdit1->text());
+                    for (const Item& item : found)
+                        pane->newico(item);
+                });
             });
             if (!searched)
                 return;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "storage/item.h"
 #include "ui_form.h"
 
 #include <QMainWindow>
@@ -37,7 +38,8 @@ public:
     static void inisqliteset();
 
     void insertLine();
-    void insertLine_next(qint64 ID);
+    // Adds a category's pane, filled from `items` when given, else from the database.
+    void insertLine_next(qint64 ID, const QList<Item>* items = nullptr);
     void insert_order();
     void inserbottomButton();
     // Opens the name entry dialog for edit mode `mode`; returns at once.

@@ -53,20 +53,29 @@ void line_next::makePendingTiles()
         return;
     m_tilesMade = true;
     const QList<Item> pending = std::exchange(m_pending, {});
-    // Made while the pane is being shown, a tile added to the visible grid would appear only
-    // from the event loop; tiles made in advance would have shown with their pane.
-    const bool showNow = centralwidget_line_next->isVisible();
-    for (const Item& item : pending) {
-        auto* tile = new myQLabel(this);
-        tile->setItem(item);
-        placeTile(tile, gridLayout->count());
-        if (showNow)
-            tile->show();
-    }
+    // Made with the grid hidden: shown again, it shows every tile at once with one layout pass.
+    // Shown one by one in a visible grid, each tile would lay the whole grid out again, and a
+    // tile added to a visible grid would appear only later, from the event loop.
+    batch([&] {
+        for (const Item& item : pending) {
+            auto* tile = new myQLabel(this);
+            tile->setItem(item);
+            placeTile(tile, gridLayout->count());
+        }
+    });
+}
+
+void line_next::setVisible(bool visible)
+{
+    // A category pane opened by its header makes its tiles before it is shown.
+    if (visible)
+        makePendingTiles();
+    QMainWindow::setVisible(visible);
 }
 
 void line_next::showEvent(QShowEvent* event)
 {
+    // A fixed page's pane is shown with its page, without a setVisible() of its own.
     makePendingTiles();
     QMainWindow::showEvent(event);
 }

@@ -34,7 +34,21 @@ public:
     // Rewrites the count in this pane's header, if it has one.
     void refreshpanetitle();
 
+    // Runs `work` (which adds or removes many tiles) with the grid hidden, so that it is laid
+    // out once when shown again instead of once per tile.
+    template <class F>
+    void batch(F&& work)
+    {
+        const bool shown = centralwidget_line_next->isVisible();
+        if (shown)
+            centralwidget_line_next->hide();
+        work();
+        if (shown)
+            centralwidget_line_next->show();
+    }
+
     int tileCount() const;
+    void setVisible(bool visible) override;
     // The tiles in grid order (makes pending tiles first).
     QList<myQLabel*> tiles();
 
