@@ -50,6 +50,16 @@ QMenu* myQLabel::menu()
     return popMenu;
 }
 
+QSize myQLabel::sizeHint() const
+{
+    return minimumSize() == maximumSize() ? minimumSize() : QLabel::sizeHint();
+}
+
+QSize myQLabel::minimumSizeHint() const
+{
+    return minimumSize() == maximumSize() ? minimumSize() : QLabel::minimumSizeHint();
+}
+
 void myQLabel::setItem(const Item& item)
 {
     sub.type = QString::number(item.type);

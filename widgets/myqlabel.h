@@ -31,6 +31,11 @@ public:
     void priSetText(const QString& name);
     QMenu* menu();
 
+    // A tile's size is fixed: its hints cannot change its geometry, and measuring its text for
+    // them (once per tile on every grid layout) costs more than everything else a tile does.
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
 public Q_SLOTS:
     void on_context_menu(const QPoint& pos);
     void menu_action(QAction* action);
