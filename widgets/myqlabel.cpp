@@ -10,23 +10,9 @@
 #include "storage/ondrelerror.h"
 
 #include <QMenu>
+#include <QPainter>
+#include <QStyle>
 #include <QMouseEvent>
-
-QString cssString(const QString& path)
-{
-    QString quoted;
-    quoted.reserve(path.size() + 2);
-    quoted += QLatin1Char('\'');
-    for (const QChar c : path) {
-        if (c == QLatin1Char('\\') || c == QLatin1Char('\''))
-            quoted += QLatin1Char('\\');
-        else if (c == QLatin1Char('\n'))
-            quoted += QLatin1Char('\\'); // an escaped line break stays in the string
-        quoted += c;
-    }
-    quoted += QLatin1Char('\'');
-    return quoted;
-}
 
 myQLabel::myQLabel(line_next* pane) : QLabel(nullptr)
 {
@@ -65,12 +51,32 @@ void myQLabel::setItem(const Item& item)
     sub.type = QString::number(item.type);
     sub.filepath = item.filepath;
     sub.ID = item.ID;
-    setStyleSheet(QStringLiteral("background-image: url(%1)").arg(cssString(item.icon)));
+    // The picture is painted where a background image of the pane's tile rule would stand,
+    // rather than set through a style sheet of the tile's own: a sheet per tile is parsed and
+    // polished per tile (thousands of them), and a file name is no style sheet text (quotes in
+    // it would end the url() or add rules). QPixmap's own cache loads each file once.
+    m_picture = QPixmap(item.icon);
     setScaledContents(true);
     setMinimumSize(72, 72);
     setMaximumSize(72, 72);
     setFixedWidth(72);
     priSetText(item.name);
+}
+
+void myQLabel::paintEvent(QPaintEvent* event)
+{
+    QLabel::paintEvent(event);
+    if (m_picture.isNull())
+        return;
+    // Top centre of the padding box, no repeat: the box shrinks by the 1-pixel border that
+    // the tile rule draws under the pointer. The picture (48 px high) ends above the name.
+    const int border = underMouse() ? 1 : 0;
+    const QRect box = rect().adjusted(border, border, -border, -border);
+    const QSize size = m_picture.deviceIndependentSize().toSize();
+    QPainter painter(this);
+    painter.drawPixmap(
+        QStyle::alignedRect(Qt::LeftToRight, Qt::AlignTop | Qt::AlignHCenter, size, box),
+        m_picture);
 }
 
 void myQLabel::priSetText(const QString& name)

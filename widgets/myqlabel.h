@@ -3,6 +3,7 @@
 #include "storage/item.h"
 
 #include <QLabel>
+#include <QPixmap>
 
 class QMenu;
 class line_next;
@@ -41,6 +42,7 @@ public Q_SLOTS:
     void menu_action(QAction* action);
 
 protected:
+    void paintEvent(QPaintEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
 
@@ -49,8 +51,5 @@ private:
     void deleteItem();
 
     QMenu* popMenu = nullptr;
+    QPixmap m_picture;
 };
-
-// `path` as a quoted style sheet string: quotes and backslashes in a file name must neither
-// end the url() early nor inject a rule.
-QString cssString(const QString& path);
