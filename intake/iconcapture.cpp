@@ -3,6 +3,7 @@
 #include "platform/shell.h"
 #include "storage/ondrelerror.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QFileInfo>
 #include <QImage>
@@ -27,6 +28,29 @@ QString safeFileName(QString name)
     }
     return name;
 }
+
+// File systems allow 255 bytes in one file name, and the picture's name adds ".png" to the
+// item's name, which may itself be that long: the picture's name is cut to fit, at a character
+// boundary. The item keeps its whole name.
+QString fitFileName(const QString& stem, qsizetype maxBytes)
+{
+    qsizetype bytes = 0;
+    for (qsizetype i = 0; i < stem.size(); ++i) {
+        const bool pair = stem.at(i).isHighSurrogate() && i + 1 < stem.size() &&
+                          stem.at(i + 1).isLowSurrogate();
+        const char32_t code = pair ? QChar::surrogateToUcs4(stem.at(i), stem.at(i + 1))
+                                   : char32_t(stem.at(i).unicode());
+        const int length = code < 0x80 ? 1 : code < 0x800 ? 2 : code < 0x10000 ? 3 : 4;
+        if (bytes + length > maxBytes)
+            return stem.left(i);
+        bytes += length;
+        if (pair)
+            ++i;
+    }
+    return stem;
+}
+
+constexpr qsizetype kMaxFileNameBytes = 255;
 
 } // namespace
 
@@ -64,11 +88,20 @@ std::pair<QString, QString> bitmapFromHIcon(const QString& filepath, int cid)
 
     const QString folder = QStringLiteral("./skn/images/") + QString::number(cid);
     mkdir(folder);
+    const QString suffix = QStringLiteral(".png");
     const QString iconPath =
-        folder + QLatin1Char('/') + safeFileName(name) + QStringLiteral(".png");
-    // Written aside and renamed: a failed write never leaves half a picture in the cache.
+        folder + QLatin1Char('/') +
+        fitFileName(safeFileName(name), kMaxFileNameBytes - suffix.size()) + suffix;
+    QByteArray png;
+    QBuffer buffer(&png);
+    if (!buffer.open(QIODevice::WriteOnly) || !canvas.save(&buffer, "PNG"))
+        throw OndrelError(QStringLiteral("cannot encode the icon %1").arg(iconPath));
+    // Written aside and renamed: a failed write never leaves half a picture in the cache. The
+    // explicit flush matters: QSaveFile's commit ignores a write that fails while it flushes,
+    // and on a full disk committed an empty picture under its own name.
     QSaveFile file(iconPath);
-    if (!file.open(QIODevice::WriteOnly) || !canvas.save(&file, "PNG") || !file.commit())
+    if (!file.open(QIODevice::WriteOnly) || file.write(png) != png.size() || !file.flush() ||
+        !file.commit())
         throw OndrelError(QStringLiteral("cannot write the icon %1").arg(iconPath));
     return {name, iconPath};
 }

@@ -48,7 +48,9 @@ std::optional<Item> writetosqlite(MySqlite& db, const QString& filepath, int cid
         const auto [capturedName, icon] = bitmapFromHIcon(target, cid);
         return store(db, name ? *name : capturedName, cid, icon, ItemType::File, target);
     }
-    if (info.exists()) {
+    // Only a folder: a FIFO, socket or device also exists and is no file, but it is nothing a
+    // launcher could open (reading a FIFO blocks whoever tries).
+    if (info.isDir()) {
         return store(db, name ? *name : folderName(target), cid,
                      QStringLiteral(":/skn/images/文件夹.png"), ItemType::Folder, target);
     }

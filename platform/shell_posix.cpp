@@ -114,8 +114,11 @@ std::optional<QString> localPathOfFileUrl(const QString& line)
             return std::nullopt;
         url.setHost(QString());
     }
+    // "file:name" (no slashes) parses as a relative path, which would name a file in the
+    // launcher's own folder, and "file::/x" as ":/x", which Qt reads as one of its resources;
+    // a file URL of this machine always names a path from the root.
     const QString path = url.toLocalFile();
-    if (path.isEmpty())
+    if (!path.startsWith(QLatin1Char('/')))
         return std::nullopt;
     return path;
 }

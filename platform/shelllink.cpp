@@ -99,11 +99,19 @@ public:
         return decoder.decode(raw);
     }
 
+    // A lone surrogate becomes U+FFFD, as invalid bytes do in the ANSI strings: the path
+    // must survive the trip to UTF-8 (file names, line.db) and back unchanged.
     static QString decodeUtf16(QByteArrayView raw)
     {
         QString text(raw.size() / 2, Qt::Uninitialized);
         for (qsizetype i = 0; i < text.size(); ++i)
             text[i] = QChar(qFromLittleEndian<quint16>(raw.data() + 2 * i));
+        for (qsizetype i = 0; i < text.size(); ++i) {
+            if (text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate())
+                ++i;
+            else if (text[i].isSurrogate())
+                text[i] = QChar::ReplacementCharacter;
+        }
         return text;
     }
 

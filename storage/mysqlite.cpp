@@ -4,6 +4,7 @@
 #include "platform/programdir.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <sqlite3.h>
 
@@ -68,7 +69,14 @@ public:
     QString text(int col) const
     {
         const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(m_stmt, col));
-        return p ? QString::fromUtf8(p, sqlite3_column_bytes(m_stmt, col)) : QString();
+        if (!p)
+            return QString();
+        const int size = sqlite3_column_bytes(m_stmt, col);
+        QString value = QString::fromUtf8(p, size);
+        // QString::fromUtf8 drops a leading byte-order mark; what was stored comes back whole.
+        if (size >= 3 && QByteArrayView(p, 3) == QByteArrayView("\xEF\xBB\xBF"))
+            value.prepend(QChar(0xFEFF));
+        return value;
     }
     QVariant value(int col) const
     {
@@ -154,22 +162,29 @@ void MySqlite::open(const QString& programDir)
 
 void MySqlite::CreateTable()
 {
+    // Made aside in one transaction and moved into place complete: a first start killed half
+    // way must not leave a line.db without its tables, which every later start would refuse.
+    const QString finished = QString::fromLatin1(FileName);
+    const QString aside = finished + QStringLiteral(".new");
+    QFile::remove(aside);
+    QFile::remove(aside + QStringLiteral("-journal"));
+
     sqlite3* db = nullptr;
     auto cleanup = [&db] {
         sqlite3_close_v2(db);
         db = nullptr;
     };
-    if (sqlite3_open_v2(FileName, &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) !=
-        SQLITE_OK) {
+    if (sqlite3_open_v2(QFile::encodeName(aside).constData(), &db,
+                        SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK) {
         const QString reason = errorText(db);
         cleanup();
         throw OndrelError(QStringLiteral("%1: cannot create: %2").arg(m_path, reason));
     }
     sqlite3_busy_timeout(db, BusyTimeoutMs);
     try {
+        Statement(db, "BEGIN").run();
         for (const char* sql : {kCreateLine, kCreateLineNext, kCreateConfig})
             Statement(db, sql).run();
-        Statement(db, "BEGIN").run();
         for (const char* name : {"常用软件", "不常用软件", "常用网址", "文件夹"})
             Statement(db, "INSERT INTO Line (name) VALUES (?)")
                 .bind(1, QString::fromUtf8(name))
@@ -183,9 +198,18 @@ void MySqlite::CreateTable()
         Statement(db, "COMMIT").run();
     } catch (...) {
         cleanup();
+        QFile::remove(aside);
         throw;
     }
     cleanup();
+    // Never over an existing file: a line.db that another start made meanwhile is the one used.
+    if (!QFile::rename(aside, finished)) {
+        QFile::remove(aside);
+        if (!QFileInfo::exists(finished))
+            throw OndrelError(QStringLiteral("%1: cannot create: the new file cannot be moved "
+                                             "into place")
+                                  .arg(m_path));
+    }
 }
 
 QList<ConfigRow> MySqlite::SelectTableconfig()

@@ -224,6 +224,20 @@ void TestIconCapture::names_data()
         << u"/etc/cron"_s << u"/etc/cron"_s << u"_etc_cron.png"_s;
     QTest::newRow("backslash in a name") << u"a\\b"_s << u"a\\b"_s << u"a_b.png"_s;
     QTest::newRow("NUL in a name") << u"a\0b"_s << u"a\0b"_s << u"a_b.png"_s;
+    // A file system takes 255 bytes per name, and ".png" used to push a name of that length
+    // past it, so such a file could not be added at all. The picture's name is cut to fit;
+    // the item keeps its whole name.
+    QTest::newRow("300 characters, once too long for a picture")
+        << QString(300, u'n') << QString(300, u'n') << QString(251, u'n') + u".png"_s;
+    const QString longAscii(255, u'a');
+    QTest::newRow("255-byte name")
+        << longAscii << longAscii << QString(251, u'a') + u".png"_s;
+    const QString longChinese = u"文"_s.repeated(85);
+    QTest::newRow("255 bytes of Chinese cut at a character")
+        << longChinese << longChinese << u"文"_s.repeated(83) + u".png"_s;
+    const QString emoji = u"ab"_s + u"\U0001F600"_s.repeated(63);
+    QTest::newRow("characters beyond 16 bits are not split")
+        << emoji << emoji << u"ab"_s + u"\U0001F600"_s.repeated(62) + u".png"_s;
 }
 
 void TestIconCapture::names()
@@ -305,7 +319,6 @@ void TestIconCapture::failures_data()
     QTest::newRow("no icon") << u"no icon"_s << false;
     QTest::newRow("container folder is a file") << u"folder is a file"_s << false;
     QTest::newRow("picture path is a folder") << u"picture is a folder"_s << true;
-    QTest::newRow("name too long for a file, folder made stays") << u"long name"_s << true;
 }
 
 void TestIconCapture::failures()
@@ -323,8 +336,6 @@ void TestIconCapture::failures()
         QVERIFY(blocker.open(QIODevice::WriteOnly));
     } else if (setup == u"picture is a folder"_s) {
         QVERIFY(QDir().mkpath(u"skn/images/5/notes.png"_s));
-    } else if (setup == u"long name"_s) {
-        shell.displayNames.insert(dropped, QString(300, QLatin1Char('n')));
     }
     const QStringList before = allFiles();
 

@@ -12,6 +12,7 @@
 #include <QTest>
 #include <memory>
 #include <sqlite3.h>
+#include <sys/stat.h>
 
 using namespace Qt::StringLiterals;
 
@@ -79,6 +80,7 @@ void TestWriteToSqlite::init()
         QVERIFY(file.open(QIODevice::WriteOnly));
     }
     QVERIFY(QFile::link(m_src + u"/report.txt"_s, m_src + u"/link-to-report"_s));
+    QCOMPARE(::mkfifo(QFile::encodeName(m_src + u"/pipe"_s).constData(), 0600), 0);
 
     QTcpServer probe;
     QVERIFY(probe.listen(QHostAddress::LocalHost, 0));
@@ -218,6 +220,9 @@ void TestWriteToSqlite::nothingStored_data()
     QTest::newRow("several web addresses onto a slot")
         << u"http://a.example\nhttp://b.example"_s << u"bottomButton1"_s;
     QTest::newRow("missing file") << u"{src}/gone.txt"_s << QString();
+    // A FIFO exists and is no file, but it is no folder either: it used to be stored as one,
+    // and opening it blocks whoever reads it.
+    QTest::newRow("FIFO") << u"{src}/pipe"_s << QString();
     QTest::newRow("empty text") << QString() << QString();
     QTest::newRow("web address with #") << u"http://a.example/#top"_s << u"bottomButton1"_s;
     QTest::newRow("web address with ~") << u"http://a.example/~me"_s << u"bottomButton1"_s;

@@ -211,6 +211,17 @@ void TestPosixShell::dropPayload_data()
     QTest::newRow("URL inside a sentence")
         << QStringLiteral("see file:///tmp/a") << QStringLiteral("see file:///tmp/a");
     QTest::newRow("empty") << QString() << QString();
+    // Found by fuzzing: a file URL without slashes parsed as a relative path, which named a
+    // file in the launcher's own folder ("file:line.db" became "line.db"), and "file::/x"
+    // named a resource built into the program.
+    QTest::newRow("file URL with a relative path stays as it is")
+        << QStringLiteral("file:line.db") << QStringLiteral("file:line.db");
+    QTest::newRow("file URL with a query-like relative path stays as it is")
+        << QStringLiteral("file:t?=///p") << QStringLiteral("file:t?=///p");
+    QTest::newRow("file URL naming a Qt resource stays as it is")
+        << QStringLiteral("file::/skn/images/logo.png") << QStringLiteral("file::/skn/images/logo.png");
+    QTest::newRow("file URL with a relative path, several lines")
+        << QStringLiteral("file:a\nfile:///b\n") << QStringLiteral("file:a\n/b\n");
 }
 
 void TestPosixShell::dropPayload()

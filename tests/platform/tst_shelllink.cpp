@@ -53,6 +53,8 @@ private Q_SLOTS:
     void targetPath();
     void stringData_data();
     void stringData();
+    void unpairedSurrogatesBecomeReplacements_data();
+    void unpairedSurrogatesBecomeReplacements();
     void everyShorterPrefixIsRejected_data();
     void everyShorterPrefixIsRejected();
     void hostileBytesAreRejected_data();
@@ -170,6 +172,42 @@ void TestShellLink::stringData()
     QCOMPARE(info->arguments, QStringLiteral("--full-screen"));
     QCOMPARE(info->iconLocation, QStringLiteral("C:\\Games\\play.ico"));
     QCOMPARE(info->targetPath(), QStringLiteral("C:\\Games\\play.exe"));
+}
+
+void TestShellLink::unpairedSurrogatesBecomeReplacements_data()
+{
+    // Found by fuzzing: UTF-16 units were copied as they came, so a lone surrogate reached the
+    // target path and came back from UTF-8 (a file name, line.db) as another text.
+    QTest::addColumn<QString>("written");
+    QTest::addColumn<QString>("read");
+    const QChar high(0xD83D), low(0xDE00);
+    const QChar bad = QChar::ReplacementCharacter;
+    QTest::newRow("lone high surrogate") << QStringLiteral("a") + high + QStringLiteral("b")
+                                         << QStringLiteral("a") + bad + QStringLiteral("b");
+    QTest::newRow("high surrogate at the end") << QStringLiteral("a") + high
+                                               << QStringLiteral("a") + bad;
+    QTest::newRow("lone low surrogate") << QString(low) + QStringLiteral("b")
+                                        << QString(bad) + QStringLiteral("b");
+    QTest::newRow("pair in the wrong order") << QString(low) + high << QString(bad) + bad;
+    QTest::newRow("pair kept") << QString(high) + low << QString(high) + low;
+}
+
+void TestShellLink::unpairedSurrogatesBecomeReplacements()
+{
+    QFETCH(QString, written);
+    QFETCH(QString, read);
+    LnkWriter w = localLink(QStringLiteral("C:\\ansi.txt"));
+    w.localBasePathUnicode = QStringLiteral("C:\\") + written;
+    w.commonPathSuffixUnicode = written;
+    w.arguments = written;
+    w.name = written;
+    const auto info = parseShellLink(w.bytes());
+    QVERIFY(info);
+    QCOMPARE(info->targetPath(), QStringLiteral("C:\\") + read + read);
+    QCOMPARE(info->arguments, read);
+    QCOMPARE(info->name, read);
+    const QString target = info->targetPath();
+    QCOMPARE(QString::fromUtf8(target.toUtf8()), target);
 }
 
 void TestShellLink::everyShorterPrefixIsRejected_data()

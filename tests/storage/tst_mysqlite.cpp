@@ -104,6 +104,40 @@ private Q_SLOTS:
         QCOMPARE(db.SelectTableLineNext(Cid::Search), QList<Item>());
     }
 
+    void firstStartPublishesOnlyAFinishedFile()
+    {
+        // A first start killed while making line.db used to leave a file with some of its
+        // tables (each CREATE was committed alone), refused by every later start. The file is
+        // now made aside and moved into place whole; what a killed start left aside is
+        // thrown away.
+        for (const char* leftover : {"line.db.new", "line.db.new-journal"}) {
+            QFile f(m_dir->filePath(QString::fromLatin1(leftover)));
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write("half made by a start that was killed");
+        }
+        MySqlite db(m_dir->path());
+        QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files | QDir::Hidden),
+                 QStringList{QStringLiteral("line.db")});
+        QCOMPARE(db.SelectTableLine().size(), 4);
+        QCOMPARE(db.SelectTableconfig().size(), 5);
+    }
+
+    void everyCharacterOfATextComesBack()
+    {
+        // Found by fuzzing: a text starting with U+FEFF (a byte-order mark) lost it on the way
+        // back from line.db, so a stored name was not the name that was typed.
+        const QString name = QChar(0xFEFF) + QStringLiteral("名字");
+        MySqlite db(m_dir->path());
+        const qint64 category = db.InsertTableLine(name);
+        const qint64 item =
+            db.InsertTableLineNext(name, int(category), name, ItemType::File, name).second;
+        QCOMPARE(db.SelectTableLine().last().name, name);
+        QCOMPARE(db.SelectTableLineNext(int(category)),
+                 (QList<Item>{{item, name, int(category), name, ItemType::File, name}}));
+        db.modifLinenext(item, QChar(0xFEFF) + name);
+        QCOMPARE(db.SceashLineNext(QStringLiteral("名")).value(0).name, QChar(0xFEFF) + name);
+    }
+
     void secondStartAddsNothingAndLeavesTheFileAlone()
     {
         { MySqlite first(m_dir->path()); }

@@ -1,0 +1,274 @@
+// Missing or unwritable pieces: a read-only program directory at the very first start, an icon
+// cache that cannot be written, a line.db that the system only lets us read, and a full disk.
+// Tests run as root, for whom file modes stop nothing: read-only mounts and a small tmpfs do.
+#include "intake/iconcapture.h"
+#include "storage/ondrelerror.h"
+#include "windowfixture.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QDirIterator>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFile>
+#include <QMimeData>
+#include <QProcess>
+#include <QStandardPaths>
+#include <cerrno>
+#include <cstring>
+#include <memory>
+#include <sqlite3.h>
+#include <sys/mount.h>
+
+namespace {
+
+// A mount made for one test and detached when it ends, even while files on it are open.
+class Mount
+{
+public:
+    static std::unique_ptr<Mount> readOnlyBind(const QString& folder, QString* why)
+    {
+        const QByteArray path = QFile::encodeName(folder);
+        if (::mount(path.constData(), path.constData(), nullptr, MS_BIND, nullptr) != 0)
+            return fail(why);
+        auto made = std::unique_ptr<Mount>(new Mount(path));
+        if (::mount(nullptr, path.constData(), nullptr, MS_BIND | MS_REMOUNT | MS_RDONLY,
+                    nullptr) != 0)
+            return fail(why);
+        return made;
+    }
+
+    static std::unique_ptr<Mount> tmpfs(const QString& folder, int kib, QString* why)
+    {
+        const QByteArray path = QFile::encodeName(folder);
+        const QByteArray options = "size=" + QByteArray::number(kib) + "k,mode=0755";
+        if (::mount("tmpfs", path.constData(), "tmpfs", 0, options.constData()) != 0)
+            return fail(why);
+        return std::unique_ptr<Mount>(new Mount(path));
+    }
+
+    ~Mount() { ::umount2(m_path.constData(), MNT_DETACH); }
+    Mount(const Mount&) = delete;
+    Mount& operator=(const Mount&) = delete;
+
+private:
+    explicit Mount(QByteArray path) : m_path(std::move(path)) {}
+    static std::unique_ptr<Mount> fail(QString* why)
+    {
+        *why = QStringLiteral("cannot mount here (%1); needs root or CAP_SYS_ADMIN")
+                   .arg(QString::fromLocal8Bit(std::strerror(errno)));
+        return nullptr;
+    }
+    QByteArray m_path;
+};
+
+void dropText(QWidget* target, const QString& text)
+{
+    QMimeData mime;
+    mime.setText(text);
+    const QPoint at = target->rect().center();
+    QDragEnterEvent enter(at, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(target, &enter);
+    QDropEvent drop(QPointF(at), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(target, &drop);
+}
+
+QStringList integrity(const QString& file)
+{
+    sqlite3* db = nullptr;
+    QStringList result;
+    if (sqlite3_open_v2(QFile::encodeName(file).constData(), &db, SQLITE_OPEN_READONLY,
+                        nullptr) == SQLITE_OK) {
+        sqlite3_stmt* st = nullptr;
+        if (sqlite3_prepare_v2(db, "PRAGMA integrity_check", -1, &st, nullptr) == SQLITE_OK) {
+            while (sqlite3_step(st) == SQLITE_ROW)
+                result << QString::fromUtf8(
+                    reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
+        }
+        sqlite3_finalize(st);
+    }
+    sqlite3_close(db);
+    return result;
+}
+
+// Fills the file system under `folder` until it refuses another byte.
+bool fill(const QString& file)
+{
+    QFile filler(file);
+    if (!filler.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
+        return false;
+    const QByteArray block(4096, 'f');
+    while (filler.write(block) == block.size()) {
+    }
+    // A smaller tail finds the last free bytes.
+    while (filler.write("f", 1) == 1) {
+    }
+    return true;
+}
+
+QStringList filesBelow(const QString& folder)
+{
+    QStringList found;
+    QDirIterator it(folder, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (it.hasNext())
+        found << QDir(folder).relativeFilePath(it.next());
+    found.sort();
+    return found;
+}
+
+} // namespace
+
+class TestUnwritable : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void readOnlyProgramDirectoryOnFirstStart();
+    void fileDropNeedsAWritableIconCache_data();
+    void fileDropNeedsAWritableIconCache();
+    void readOnlyDatabaseRefusesDropsCleanly();
+    void fullDiskStoresNothingAndRecovers();
+};
+
+void TestUnwritable::readOnlyProgramDirectoryOnFirstStart()
+{
+    const QString unshare = QStandardPaths::findExecutable(QStringLiteral("unshare"));
+    if (unshare.isEmpty())
+        QSKIP("unshare (util-linux) is not installed");
+    QTemporaryDir programDir;
+    const QString exe = programDir.filePath(QStringLiteral("ondrel"));
+    QVERIFY(QFile::copy(
+        QDir(qEnvironmentVariable("ONDREL_TEST_BINARY_DIR")).filePath(QStringLiteral("ondrel")),
+        exe));
+    const QStringList before = filesBelow(programDir.path());
+
+    // The launcher runs in a mount namespace of its own in which its folder is read-only; the
+    // mount disappears with it.
+    QProcess p;
+    p.setProcessChannelMode(QProcess::SeparateChannels);
+    p.start(unshare, {QStringLiteral("--mount"), QStringLiteral("--propagation"),
+                      QStringLiteral("private"), QStringLiteral("/bin/sh"), QStringLiteral("-c"),
+                      QStringLiteral("mount --bind \"$1\" \"$1\" && "
+                                     "mount -o remount,bind,ro \"$1\" || exit 97; exec \"$2\""),
+                      QStringLiteral("sh"), programDir.path(), exe});
+    QVERIFY(p.waitForFinished(30000));
+    const QString err = QString::fromLocal8Bit(p.readAllStandardError());
+    if (p.exitCode() == 97 || err.startsWith(QStringLiteral("unshare:")))
+        QSKIP("no mount namespace here (needs root or CAP_SYS_ADMIN)");
+    QCOMPARE(p.exitStatus(), QProcess::NormalExit);
+    QVERIFY(p.exitCode() != 0);
+    QVERIFY2(err.contains(QStringLiteral("line.db")), qPrintable(err));
+    QCOMPARE(filesBelow(programDir.path()), before);
+}
+
+void TestUnwritable::fileDropNeedsAWritableIconCache_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::newRow("the container's icon folder is a file") << QStringLiteral("file");
+    QTest::newRow("the icon cache on a read-only mount") << QStringLiteral("mount");
+}
+
+void TestUnwritable::fileDropNeedsAWritableIconCache()
+{
+    QFETCH(QString, how);
+    WindowFixture f;
+    f.start();
+    QDir(f.dir.path()).mkpath(QStringLiteral("in/Music"));
+    const QString dropped = f.path(QStringLiteral("in/report.txt"));
+    {
+        QFile file(dropped);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+    }
+    std::unique_ptr<Mount> mount;
+    if (how == QLatin1String("file")) {
+        QVERIFY(QDir(f.dir.path()).mkpath(QStringLiteral("skn/images")));
+        QFile blocker(f.path(QStringLiteral("skn/images/1")));
+        QVERIFY(blocker.open(QIODevice::WriteOnly));
+    } else {
+        QVERIFY(QDir(f.dir.path()).mkpath(QStringLiteral("skn")));
+        QString why;
+        mount = Mount::readOnlyBind(f.path(QStringLiteral("skn")), &why);
+        if (!mount)
+            QSKIP(qPrintable(why));
+    }
+    const QStringList filesBefore = filesBelow(f.path(QStringLiteral("skn")));
+    line* header = need::arr_line.at(0);
+
+    dropText(header, dropped);
+    QCOMPARE(header->pushButton_fl->text(), QStringLiteral("常用软件 {0}"));
+    QCOMPARE(need::arr_next.at(0)->tileCount(), 0);
+    QVERIFY(f.db().SceashLineNext(QString()).isEmpty());
+    QCOMPARE(filesBelow(f.path(QStringLiteral("skn"))), filesBefore);
+
+    // A folder needs no captured picture: the same header still takes one.
+    dropText(header, f.path(QStringLiteral("in/Music")));
+    QCOMPARE(header->pushButton_fl->text(), QStringLiteral("常用软件 {1}"));
+    QCOMPARE(f.db().SceashLineNext(QString()).size(), 1);
+}
+
+void TestUnwritable::readOnlyDatabaseRefusesDropsCleanly()
+{
+    WindowFixture f;
+    f.db().InsertTableLineNext(QStringLiteral("kept"), 1, QStringLiteral(":/skn/images/ie_1.png"),
+                               ItemType::WebAddress, QStringLiteral("http://example.com/"));
+    QString why;
+    const auto mount = Mount::readOnlyBind(f.dir.path(), &why);
+    if (!mount)
+        QSKIP(qPrintable(why));
+    // Opened again after the mount: SQLite then only reads it.
+    f.restart();
+    QCOMPARE(need::arr_line.at(0)->pushButton_fl->text(), QStringLiteral("常用软件 {1}"));
+
+    dropText(need::arr_line.at(0), f.dir.path());
+    QCOMPARE(need::arr_line.at(0)->pushButton_fl->text(), QStringLiteral("常用软件 {1}"));
+    QCOMPARE(need::arr_next.at(0)->tileCount(), 1);
+    QCOMPARE(f.db().SceashLineNext(QString()).size(), 1);
+    QCOMPARE(integrity(f.path(QStringLiteral("line.db"))), QStringList{QStringLiteral("ok")});
+}
+
+void TestUnwritable::fullDiskStoresNothingAndRecovers()
+{
+    WindowFixture f;
+    QString why;
+    // Room for line.db and its journal, not for much else.
+    const auto mount = Mount::tmpfs(f.dir.path(), 256, &why);
+    if (!mount)
+        QSKIP(qPrintable(why));
+    f.restart();
+    QDir(f.dir.path()).mkpath(QStringLiteral("in/Music"));
+    const QString file = f.path(QStringLiteral("in/report.txt"));
+    const QString folder = f.path(QStringLiteral("in/Music"));
+    {
+        QFile dropped(file);
+        QVERIFY(dropped.open(QIODevice::WriteOnly));
+    }
+    line* header = need::arr_line.at(0);
+    dropText(header, folder);
+    QCOMPARE(header->pushButton_fl->text(), QStringLiteral("常用软件 {1}"));
+    const QList<Item> stored = f.db().SceashLineNext(QString());
+
+    const QString filler = f.path(QStringLiteral("filler"));
+    QVERIFY(fill(filler));
+    // A file needs room for its picture, a folder for the journal of its row.
+    for (const QString& dropped : {file, folder}) {
+        dropText(header, dropped);
+        QCOMPARE(header->pushButton_fl->text(), QStringLiteral("常用软件 {1}"));
+        QCOMPARE(need::arr_next.at(0)->tileCount(), 1);
+    }
+    QCOMPARE(f.db().SceashLineNext(QString()), stored);
+    QCOMPARE(integrity(f.path(QStringLiteral("line.db"))), QStringList{QStringLiteral("ok")});
+    // No picture half written under its own name: the capture used to commit an empty file
+    // and report success, so a store with room left would have kept an empty picture.
+    QVERIFY(!QFile::exists(f.path(QStringLiteral("skn/images/1/report.png"))));
+    QVERIFY_THROWS_EXCEPTION(OndrelError, intake::bitmapFromHIcon(file, 2));
+    QVERIFY(filesBelow(f.path(QStringLiteral("skn/images/2"))).isEmpty());
+
+    QVERIFY(QFile::remove(filler));
+    dropText(header, file);
+    QCOMPARE(header->pushButton_fl->text(), QStringLiteral("常用软件 {2}"));
+    QCOMPARE(f.db().SceashLineNext(QString()).size(), 2);
+    QCOMPARE(QImage(f.path(QStringLiteral("skn/images/1/report.png"))).size(), QSize(48, 48));
+}
+
+QTEST_MAIN(TestUnwritable)
+#include "tst_unwritable.moc"
