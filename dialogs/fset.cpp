@@ -44,10 +44,19 @@ void Fset::iniRadioButton()
 void Fset::sureclick()
 {
     runGuarded([this] {
-        need::getSet.clear();
-        for (QRadioButton* button : radioButtons()) {
-            need::mysqlite->updateTableconfig(button->objectName(), button->isChecked());
-            need::getSet.append(button->isChecked());
+        // A store that fails (a locked line.db) stops here with the dialog open. The flags the
+        // tiles read must then stay the ones in force before, not a list emptied half way:
+        // a short list would silently turn single-click opening off until the next start.
+        const QList<bool> before = need::getSet;
+        try {
+            need::getSet.clear();
+            for (QRadioButton* button : radioButtons()) {
+                need::mysqlite->updateTableconfig(button->objectName(), button->isChecked());
+                need::getSet.append(button->isChecked());
+            }
+        } catch (...) {
+            need::getSet = before;
+            throw;
         }
         close();
     });

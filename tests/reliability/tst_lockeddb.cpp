@@ -233,11 +233,6 @@ void TestLockedDb::failsCleanlyWhileLockedThenSucceeds()
     QCOMPARE(afterFailure.categories, before.categories);
     QCOMPARE(afterFailure.items, before.items);
     QCOMPARE(afterFailure.storedFlags, before.storedFlags);
-    if (action == Action::ConfirmSettings)
-        QEXPECT_FAIL("confirm the settings",
-                     "the settings confirm empties the option flags before storing them, so a "
-                     "failed store leaves every flag false (dialogs/fset.cpp, reported)",
-                     Continue);
     QCOMPARE(afterFailure.flags, before.flags);
 
     // The lock is gone: the same action now goes through.
@@ -252,7 +247,7 @@ void TestLockedDb::failsCleanlyWhileLockedThenSucceeds()
         QCOMPARE(after.items.last().filepath, dropped);
         break;
     case Action::RenameCategory:
-        QVERIFY(after.titles.at(0).startsWith(QStringLiteral("新名字 {")));
+        QCOMPARE(after.titles.at(0), QStringLiteral("新名字 {1}"));
         QCOMPARE(after.categories.at(0).name, QStringLiteral("新名字"));
         QVERIFY(!w->child_window->isVisible());
         break;
