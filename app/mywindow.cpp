@@ -77,7 +77,7 @@ void MyWindow::insertLine()
     for (const Item& item : allItems)
         itemsByCid[item.cid].append(item);
     for (const Category& category : categories) {
-        auto* header = new line;
+        auto* header = new line(verticalLayout_2->parentWidget());
         need::arr_line.append(header);
         header->ID = category.ID;
         const QList<Item> items = itemsByCid.value(int(category.ID));
@@ -89,7 +89,7 @@ void MyWindow::insertLine()
 
 void MyWindow::insertLine_next(qint64 ID, const QList<Item>* items)
 {
-    auto* pane = new line_next;
+    auto* pane = new line_next(verticalLayout_2->parentWidget());
     need::arr_next.append(pane);
     pane->ID = ID;
     pane->hide();
@@ -103,7 +103,7 @@ void MyWindow::insert_order()
 {
     QVBoxLayout* layouts[] = {Layout_2, Layout_3, Layout_4, Layout_5};
     for (int i = 0; i < 4; ++i) {
-        auto* pane = new line_next;
+        auto* pane = new line_next(layouts[i]->parentWidget());
         need::arr_other[i] = pane;
         pane->ID = -i - 2;
         const QList<Item> items = need::mysqlite->SelectTableLineNext(int(pane->ID));
@@ -187,10 +187,15 @@ void MyWindow::mypanclick()
             const bool searched = runGuarded([this] {
                 line_next* pane = need::arr_other.value(3);
                 pane->batch([&] {
-                    pane->deletenewico();
-                    const QList<Item> found = need::mysqlite->SceashLineNext(lineEdit1->text());
-                    for (const Item& item : found)
-                        pane->newico(item);
+                    QList<Item> found;
+                    try {
+                        found = need::mysqlite->SceashLineNext(lineEdit1->text());
+                    } catch (...) {
+                        // As if the old results had been removed before the query failed.
+                        pane->deletenewico();
+                        throw;
+                    }
+                    pane->replaceTiles(found);
                 });
             });
             if (!searched)
@@ -248,7 +253,7 @@ void MyWindow::confirmclick()
         switch (ctrol) {
         case 1: {
             const qint64 id = need::mysqlite->InsertTableLine(name);
-            auto* header = new line;
+            auto* header = new line(verticalLayout_2->parentWidget());
             need::arr_line.append(header);
             header->ID = id;
             header->pushButton_fl->setText(headerTitle(name, 0));

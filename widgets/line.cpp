@@ -28,8 +28,12 @@ QString rewriteCount(const QString& title, int k)
     return result.replace(digits, QString::number(k));
 }
 
-line::line()
+line::line(QWidget* host)
 {
+    // setParent(QWidget*) drops the window type QMainWindow starts with, exactly as the layout's
+    // adoption would; done while the row is still empty it costs nothing.
+    if (host)
+        setParent(host);
     setAcceptDrops(true);
     setContextMenuPolicy(Qt::CustomContextMenu);
     connect(this, &QWidget::customContextMenuRequested, this, &line::on_context_menu);

@@ -13,7 +13,9 @@ class line : public QMainWindow, public Ui_line
     Q_OBJECT
 
 public:
-    line();
+    // `host` is the widget whose layout will hold the row. Taking it before the form is built
+    // spares a second styling of the whole row when the layout adopts it.
+    explicit line(QWidget* host = nullptr);
     ~line() override;
 
     qint64 ID = -1;

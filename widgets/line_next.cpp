@@ -10,8 +10,11 @@
 #include <QDropEvent>
 #include <QMimeData>
 
-line_next::line_next()
+line_next::line_next(QWidget* host)
 {
+    // See line::line: adopted by its host before the form and the style sheet exist.
+    if (host)
+        setParent(host);
     setAcceptDrops(true);
     setupUi(this);
 }
@@ -113,6 +116,21 @@ void line_next::deletenewico()
         all.at(i)->deleteLater();
         all.at(i)->setParent(nullptr);
     }
+}
+
+void line_next::replaceTiles(const QList<Item>& items)
+{
+    const QList<myQLabel*> current = tiles();
+    const qsizetype kept = std::min(current.size(), items.size());
+    // The tiles kept are the first ones in grid order, so they keep their cells.
+    for (qsizetype i = 0; i < kept; ++i)
+        current.at(i)->setItem(items.at(i));
+    for (qsizetype i = current.size() - 1; i >= kept; --i) {
+        current.at(i)->deleteLater();
+        current.at(i)->setParent(nullptr);
+    }
+    for (qsizetype i = kept; i < items.size(); ++i)
+        newico(items.at(i));
 }
 
 void line_next::refreshpanetitle()

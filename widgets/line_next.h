@@ -19,7 +19,7 @@ class line_next : public QMainWindow, public Ui_line_next
     Q_OBJECT
 
 public:
-    line_next();
+    explicit line_next(QWidget* host = nullptr);
 
     qint64 ID = -1;
 
@@ -31,6 +31,10 @@ public:
     bool deletenewicofromid(qint64 ID);
     // Removes every tile; no title is rewritten.
     void deletenewico();
+    // Shows exactly `items`, in order: the result of deletenewico() and then newico() for each
+    // item, but the tiles already made are given the new items instead of being destroyed and
+    // made again (a search that shows a thousand results again costs a thousand tiles less).
+    void replaceTiles(const QList<Item>& items);
     // Rewrites the count in this pane's header, if it has one.
     void refreshpanetitle();
 

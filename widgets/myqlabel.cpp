@@ -61,6 +61,8 @@ void myQLabel::setItem(const Item& item)
     setMaximumSize(72, 72);
     setFixedWidth(72);
     priSetText(item.name);
+    // A search tile given another item may keep its text, not its picture.
+    update();
 }
 
 void myQLabel::paintEvent(QPaintEvent* event)

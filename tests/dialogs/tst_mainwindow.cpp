@@ -177,6 +177,119 @@ private Q_SLOTS:
         QCOMPARE(ui::tileIds(results), (QList<qint64>{first, second}));
     }
 
+    // A search after a search reuses the tiles already made for its results; what it shows
+    // must be exactly what the same search shows in an empty results page: the same items in
+    // the same cells, texts, records and pictures, and no tile left over.
+    void repeatedSearchShowsWhatAFreshSearchShows_data()
+    {
+        QTest::addColumn<QStringList>("texts");
+        QTest::newRow("fewer results than before") << QStringList{u""_s, u"alpha"_s};
+        QTest::newRow("more results than before") << QStringList{u"alpha"_s, u""_s};
+        QTest::newRow("no results, then some") << QStringList{u"zzz"_s, u"alpha"_s};
+        QTest::newRow("some, then none") << QStringList{u""_s, u"zzz"_s};
+        QTest::newRow("the same search twice") << QStringList{u"beta"_s, u"beta"_s};
+        QTest::newRow("other items in the same number of tiles")
+            << QStringList{u"alpha"_s, u"beta"_s};
+    }
+    void repeatedSearchShowsWhatAFreshSearchShows()
+    {
+        QFETCH(QStringList, texts);
+        WindowFixture f;
+        QVERIFY(ui::makeFile(f.path(u"a.txt"_s)));
+        // Alternating pictures, among them none at all, so that a kept tile changes picture.
+        const QString pictures[] = {ui::folderIcon(), u":/skn/images/网页.png"_s, QString(),
+                                    u":/skn/images/add.png"_s};
+        for (int i = 0; i < 9; ++i) {
+            const QString name = (i % 2 ? u"alpha "_s : u"beta "_s) + QString::number(i) +
+                                 (i == 3 ? u" with a name far too long for its tile"_s : QString());
+            f.db().InsertTableLineNext(name, i % 3 + 1, pictures[i % 4], i % 3 + 1,
+                                       f.path(u"a.txt"_s));
+        }
+        MyWindow* w = f.start();
+        QVERIFY(ui::showAt(w, {100, 50}));
+        line_next* results = need::arr_other.value(3);
+        auto search = [&](const QString& text) {
+            w->lineEdit1->setText(text);
+            QTest::mouseClick(w->pushButton_sceach, Qt::LeftButton);
+        };
+        struct Shown
+        {
+            QList<qint64> ids;
+            QStringList texts;
+            QStringList filepaths;
+            QStringList types;
+            QList<QPoint> cells;
+            QList<QImage> pictures;
+        };
+        auto shown = [&] {
+            Shown r;
+            const QList<myQLabel*> tiles = results->tiles();
+            for (myQLabel* tile : tiles) {
+                r.ids.append(tile->sub.ID);
+                r.texts.append(tile->text());
+                r.filepaths.append(tile->sub.filepath);
+                r.types.append(tile->sub.type);
+                int row = 0, column = 0, rowSpan = 0, columnSpan = 0;
+                results->gridLayout->getItemPosition(results->gridLayout->indexOf(tile), &row,
+                                                     &column, &rowSpan, &columnSpan);
+                r.cells.append({column, row});
+                r.pictures.append(tile->grab().toImage());
+            }
+            return r;
+        };
+
+        QList<QPointer<myQLabel>> before;
+        for (const QString& text : std::as_const(texts)) {
+            before.clear();
+            const QList<myQLabel*> tiles = results->tiles();
+            for (myQLabel* tile : tiles)
+                before.append(tile);
+            search(text);
+        }
+        QCOMPARE(w->stackedWidget->currentIndex(), 4);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        const Shown repeated = shown();
+        // Tiles beyond the new results are gone, not hidden somewhere in the pane.
+        const int kept = int(std::min(before.size(), repeated.ids.size()));
+        for (int i = kept; i < before.size(); ++i)
+            QVERIFY2(before.at(i).isNull(), qPrintable(u"tile %1 left over"_s.arg(i)));
+        QCOMPARE(results->gridLayout->count(), repeated.ids.size());
+
+        results->deletenewico();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        search(texts.last());
+        const Shown fresh = shown();
+        QCOMPARE(repeated.ids, fresh.ids);
+        QCOMPARE(repeated.texts, fresh.texts);
+        QCOMPARE(repeated.filepaths, fresh.filepaths);
+        QCOMPARE(repeated.types, fresh.types);
+        QCOMPARE(repeated.cells, fresh.cells);
+        QCOMPARE(repeated.pictures, fresh.pictures);
+        QList<qint64> expected;
+        const QList<Item> stored = f.db().SceashLineNext(texts.last());
+        for (const Item& item : stored)
+            expected.append(item.ID);
+        QCOMPARE(repeated.ids, expected);
+    }
+
+    // A search whose query fails stops there: the old results are gone, the page stays.
+    void failedSearchEmptiesTheResultsAndStaysOnThePage()
+    {
+        WindowFixture f;
+        f.db().InsertTableLineNext(u"one"_s, 1, ui::folderIcon(), ItemType::Folder, f.dir.path());
+        MyWindow* w = f.start();
+        QVERIFY(ui::showAt(w, {100, 50}));
+        QTest::mouseClick(w->pushButton_sceach, Qt::LeftButton);
+        QCOMPARE(ui::tileIds(need::arr_other.value(3)).size(), 1);
+        QTest::mouseClick(w->pushButton_pan2, Qt::LeftButton);
+        QVERIFY(ui::execSql(f.path(u"line.db"_s), "DROP TABLE line_next"));
+
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(u"no such table"_s));
+        QTest::mouseClick(w->pushButton_sceach, Qt::LeftButton);
+        QCOMPARE(need::arr_other.value(3)->tileCount(), 0);
+        QCOMPARE(w->stackedWidget->currentIndex(), 1);
+    }
+
     void enterInTheSearchBoxDoesNothing_data()
     {
         QTest::addColumn<int>("key");
