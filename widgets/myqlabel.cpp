@@ -54,8 +54,12 @@ void myQLabel::setItem(const Item& item)
     // The picture is painted where a background image of the pane's tile rule would stand,
     // rather than set through a style sheet of the tile's own: a sheet per tile is parsed and
     // polished per tile (thousands of them), and a file name is no style sheet text (quotes in
-    // it would end the url() or add rules). QPixmap's own cache loads each file once.
-    m_picture = QPixmap(item.icon);
+    // it would end the url() or add rules). Like a background image, it is read when the tile
+    // is first painted: most tiles of a long pane are never scrolled into view. QPixmap's own
+    // cache reads each file once.
+    m_picturePath = item.icon;
+    m_picture = QPixmap();
+    m_pictureLoaded = false;
     setScaledContents(true);
     setMinimumSize(72, 72);
     setMaximumSize(72, 72);
@@ -68,6 +72,11 @@ void myQLabel::setItem(const Item& item)
 void myQLabel::paintEvent(QPaintEvent* event)
 {
     QLabel::paintEvent(event);
+    if (!m_pictureLoaded) {
+        m_pictureLoaded = true;
+        if (!m_picturePath.isEmpty())
+            m_picture = QPixmap(m_picturePath);
+    }
     if (m_picture.isNull())
         return;
     // Top centre of the padding box, no repeat: the box shrinks by the 1-pixel border that

@@ -51,5 +51,7 @@ private:
     void deleteItem();
 
     QMenu* popMenu = nullptr;
+    QString m_picturePath;
     QPixmap m_picture;
+    bool m_pictureLoaded = false;
 };
