@@ -1,5 +1,7 @@
 #include "mywindow.h"
 
+#include <QScrollArea>
+
 #include "dialogs/fabout.h"
 #include "dialogs/fmodif.h"
 #include "dialogs/fset.h"
@@ -15,6 +17,7 @@
 
 #include <QMenu>
 #include <QMouseEvent>
+#include <QScrollArea>
 
 MyWindow::MyWindow() : QMainWindow(nullptr)
 {
@@ -202,6 +205,20 @@ void MyWindow::mypanclick()
                 return;
         }
         stackedWidget->setCurrentIndex(i);
+        fitPageToItsTiles();
+    }
+}
+
+void MyWindow::fitPageToItsTiles()
+{
+    // The page's scroll area gives its contents their new height from a layout request that
+    // is handled only after the next frame has been painted. Painted before that, a pane of a
+    // thousand tiles squeezes them all into the page's old height and paints every one of them
+    // instead of the twenty in view. Handled now, the first frame shows the final layout.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    if (auto* area = stackedWidget->currentWidget()->findChild<QScrollArea*>()) {
+        QEvent request(QEvent::LayoutRequest);
+        QCoreApplication::sendEvent(area, &request);
     }
 }
 

@@ -57,4 +57,8 @@ public Q_SLOTS:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    // Gives the page just turned to its final layout before the next frame is painted.
+    void fitPageToItsTiles();
 };

@@ -272,6 +272,30 @@ private Q_SLOTS:
         QCOMPARE(repeated.ids, expected);
     }
 
+    // The first frame after the results page turns shows the final layout: every tile in its
+    // own cell, the page as tall as its rows. (Laid out later, the first frame squeezed all
+    // tiles into the page's old height and painted every one of them.)
+    void resultsPageIsLaidOutWhenItTurns()
+    {
+        WindowFixture f;
+        const int count = 60;
+        for (int i = 0; i < count; ++i)
+            f.db().InsertTableLineNext(u"item %1"_s.arg(i), 1, ui::folderIcon(), ItemType::Folder,
+                                       f.dir.path());
+        MyWindow* w = f.start();
+        QVERIFY(ui::showAt(w, {100, 50}));
+        line_next* results = need::arr_other.value(3);
+
+        w->pushButton_sceach->click(); // no event is handled between the click and the check
+        const QList<myQLabel*> tiles = results->tiles();
+        QCOMPARE(tiles.size(), count);
+        for (int i = 0; i < count; i += 13) {
+            const QPoint at = tiles.at(i)->mapTo(results, QPoint(0, 0));
+            QCOMPARE(at.y(), 5 + 72 * (i / 4));
+        }
+        QVERIFY(w->scrollAreaWidgetContents_5->height() >= 72 * (count / 4));
+    }
+
     // A search whose query fails stops there: the old results are gone, the page stays.
     void failedSearchEmptiesTheResultsAndStaysOnThePage()
     {
