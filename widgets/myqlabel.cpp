@@ -14,7 +14,9 @@
 #include <QStyle>
 #include <QMouseEvent>
 
-myQLabel::myQLabel(line_next* pane) : QLabel(nullptr)
+// Made inside the pane's grid container, where the grid puts it anyway: made without a parent,
+// the grid's adoption would work out the tile's style sheet rules a second time.
+myQLabel::myQLabel(line_next* pane) : QLabel(pane ? pane->centralwidget_line_next : nullptr)
 {
     setContextMenuPolicy(Qt::CustomContextMenu);
     connect(this, &QWidget::customContextMenuRequested, this, &myQLabel::on_context_menu);
