@@ -9,6 +9,7 @@
 #include <QStringDecoder>
 #include <QThread>
 #include <curl/curl.h>
+#include <dlfcn.h>
 #include <memory>
 #include <uchardet/uchardet.h>
 
@@ -44,12 +45,65 @@ private:
     bool m_active = false;
 };
 
-void initCurlOnce()
+// libcurl is loaded when the first web address is looked up, not when the launcher starts:
+// with it come some 26 libraries (TLS, Kerberos, LDAP, SSH, IDN) that every start would map and
+// relocate for a feature most starts never use. Only the headers are used at build time.
+struct Curl
 {
-    static const CURLcode rc = curl_global_init(CURL_GLOBAL_DEFAULT);
+    decltype(&curl_global_init) global_init = nullptr;
+    decltype(&curl_easy_strerror) easy_strerror = nullptr;
+    decltype(&curl_easy_init) easy_init = nullptr;
+    decltype(&curl_easy_cleanup) easy_cleanup = nullptr;
+    decltype(&curl_easy_setopt) easy_setopt = nullptr;
+    decltype(&curl_easy_perform) easy_perform = nullptr;
+    decltype(&curl_easy_getinfo) easy_getinfo = nullptr;
+    decltype(&curl_slist_append) slist_append = nullptr;
+    decltype(&curl_slist_free_all) slist_free_all = nullptr;
+    QString failure; // why libcurl could not be used; empty when it can
+};
+
+template <typename F> bool resolve(void* library, const char* name, F& function)
+{
+    function = reinterpret_cast<F>(dlsym(library, name));
+    return function != nullptr;
+}
+
+Curl loadCurl()
+{
+    Curl api;
+    // Never unloaded: its global state lives as long as the process.
+    void* library = dlopen("libcurl.so.4", RTLD_NOW | RTLD_LOCAL);
+    if (!library) {
+        api.failure = QStringLiteral("cannot load the HTTP client (libcurl.so.4): %1")
+                          .arg(QString::fromLocal8Bit(dlerror()));
+        return api;
+    }
+    if (!resolve(library, "curl_global_init", api.global_init) ||
+        !resolve(library, "curl_easy_strerror", api.easy_strerror) ||
+        !resolve(library, "curl_easy_init", api.easy_init) ||
+        !resolve(library, "curl_easy_cleanup", api.easy_cleanup) ||
+        !resolve(library, "curl_easy_setopt", api.easy_setopt) ||
+        !resolve(library, "curl_easy_perform", api.easy_perform) ||
+        !resolve(library, "curl_easy_getinfo", api.easy_getinfo) ||
+        !resolve(library, "curl_slist_append", api.slist_append) ||
+        !resolve(library, "curl_slist_free_all", api.slist_free_all)) {
+        api.failure = QStringLiteral("the HTTP client (libcurl.so.4) lacks a function");
+        return api;
+    }
+    const CURLcode rc = api.global_init(CURL_GLOBAL_DEFAULT);
     if (rc != CURLE_OK)
-        throw OndrelError(QStringLiteral("cannot start the HTTP client: %1")
-                              .arg(QString::fromUtf8(curl_easy_strerror(rc))));
+        api.failure = QStringLiteral("cannot start the HTTP client: %1")
+                          .arg(QString::fromUtf8(api.easy_strerror(rc)));
+    return api;
+}
+
+// Loaded and initialised once, by whichever thread asks first (a function-local static).
+const Curl& curl()
+{
+    static const Curl api = loadCurl();
+    if (!api.failure.isEmpty())
+        throw OndrelError(api.failure);
+    return api;
 }
 
 struct Download
@@ -90,12 +144,12 @@ enum class Headers
 class Easy
 {
 public:
-    Easy() : m_handle(curl_easy_init())
+    Easy() : m_handle(curl().easy_init())
     {
         if (!m_handle)
             throw OndrelError(QStringLiteral("cannot start the HTTP client"));
     }
-    ~Easy() { curl_easy_cleanup(m_handle); }
+    ~Easy() { curl().easy_cleanup(m_handle); }
     Easy(const Easy&) = delete;
     Easy& operator=(const Easy&) = delete;
 
@@ -103,11 +157,11 @@ public:
     {
         // An option this libcurl lacks (the protocol limits above all) must not be skipped
         // silently.
-        const CURLcode rc = curl_easy_setopt(m_handle, option, value);
+        const CURLcode rc = curl().easy_setopt(m_handle, option, value);
         if (rc != CURLE_OK)
             throw OndrelError(QStringLiteral("HTTP client option %1 refused: %2")
                                   .arg(int(option))
-                                  .arg(QString::fromUtf8(curl_easy_strerror(rc))));
+                                  .arg(QString::fromUtf8(curl().easy_strerror(rc))));
     }
     CURL* get() const { return m_handle; }
 
@@ -117,9 +171,9 @@ private:
 
 Response fetch(const QByteArray& url, Headers headers, const TitleFetchLimits& limits)
 {
-    initCurlOnce();
+    const Curl& api = curl();
     // Declared first so that it outlives the handle that points to it.
-    std::unique_ptr<curl_slist, decltype(&curl_slist_free_all)> list(nullptr, &curl_slist_free_all);
+    std::unique_ptr<curl_slist, decltype(&curl_slist_free_all)> list(nullptr, api.slist_free_all);
     Easy easy;
     Download download;
     download.cap = limits.maxBodyBytes;
@@ -153,7 +207,7 @@ Response fetch(const QByteArray& url, Headers headers, const TitleFetchLimits& l
         // "Accept:" with no value removes curl's default Accept header: the request carries
         // the User-Agent alone (and the Host line that HTTP/1.1 needs).
         for (const char* line : {kBrowserUserAgent, "Accept:"}) {
-            curl_slist* grown = curl_slist_append(list.get(), line);
+            curl_slist* grown = api.slist_append(list.get(), line);
             if (!grown)
                 throw OndrelError(QStringLiteral("out of memory"));
             if (!list)
@@ -162,15 +216,15 @@ Response fetch(const QByteArray& url, Headers headers, const TitleFetchLimits& l
         easy.set(CURLOPT_HTTPHEADER, list.get());
     }
 
-    const CURLcode rc = curl_easy_perform(easy.get());
+    const CURLcode rc = api.easy_perform(easy.get());
     if (rc != CURLE_OK && !(rc == CURLE_WRITE_ERROR && download.capped)) {
         const QString reason =
-            QString::fromUtf8(error[0] ? error : curl_easy_strerror(rc)).trimmed();
+            QString::fromUtf8(error[0] ? error : api.easy_strerror(rc)).trimmed();
         throw OndrelError(
             QStringLiteral("cannot fetch %1: %2").arg(QString::fromUtf8(url), reason));
     }
     Response response;
-    curl_easy_getinfo(easy.get(), CURLINFO_RESPONSE_CODE, &response.status);
+    api.easy_getinfo(easy.get(), CURLINFO_RESPONSE_CODE, &response.status);
     response.body = std::move(download.body);
     return response;
 }
