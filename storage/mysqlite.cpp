@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <sqlite3.h>
 
 namespace {
@@ -66,6 +67,7 @@ public:
         }
     }
     qint64 integer(int col) const { return sqlite3_column_int64(m_stmt, col); }
+    sqlite3_stmt* handle() const { return m_stmt; }
     QString text(int col) const
     {
         const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(m_stmt, col));
@@ -102,13 +104,38 @@ private:
     sqlite3_stmt* m_stmt = nullptr;
 };
 
-Item readItem(const Statement& s)
+// Many items share a picture (the built-in folder and web pictures, one captured icon for
+// every shortcut to the same program): a list of records read together holds one string per
+// distinct picture path, shared by its records, instead of one copy per record.
+class SharedTexts
+{
+public:
+    QString text(const Statement& s, int col)
+    {
+        const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(s.handle(), col));
+        if (!p)
+            return QString();
+        const int size = sqlite3_column_bytes(s.handle(), col);
+        // A key that points at SQLite's buffer is enough to look up; a stored key is a copy.
+        const auto found = m_seen.constFind(QByteArray::fromRawData(p, size));
+        if (found != m_seen.cend())
+            return found.value();
+        const QString value = s.text(col);
+        m_seen.insert(QByteArray(p, size), value);
+        return value;
+    }
+
+private:
+    QHash<QByteArray, QString> m_seen;
+};
+
+Item readItem(const Statement& s, SharedTexts* icons = nullptr)
 {
     Item item;
     item.ID = s.integer(0);
     item.name = s.text(1);
     item.cid = int(s.integer(2));
-    item.icon = s.text(3);
+    item.icon = icons ? icons->text(s, 3) : s.text(3);
     item.type = int(s.integer(4));
     item.filepath = s.text(5);
     return item;
@@ -295,8 +322,9 @@ QList<Item> MySqlite::SelectTableLineNext(int cid)
     Statement s(m_db, sql.constData());
     s.bind(1, cid);
     QList<Item> rows;
+    SharedTexts icons;
     while (s.step())
-        rows.append(readItem(s));
+        rows.append(readItem(s, &icons));
     return rows;
 }
 
@@ -308,8 +336,9 @@ QList<Item> MySqlite::SceashLineNext(const QString& name)
     Statement s(m_db, sql.constData());
     s.bind(1, name);
     QList<Item> rows;
+    SharedTexts icons;
     while (s.step())
-        rows.append(readItem(s));
+        rows.append(readItem(s, &icons));
     return rows;
 }
 
