@@ -7,7 +7,8 @@
 // Usage: reliability_storechild PROGRAM_DIR MODE SEED
 //   MODE "plain": InsertTableLineNext, renames, slot overwrites and deletes straight on line.db;
 //   MODE "intake": the same, with items coming from files and folders through writetosqlite;
-//   MODE "create": deletes line.db and makes it again, over and over (the very first start).
+//   MODE "create": deletes line.db and makes it again, over and over (the very first start),
+//   pausing for a moment after each.
 #include "intake/writetosqlite.h"
 #include "storage/mysqlite.h"
 #include "storage/ondrelerror.h"
@@ -16,8 +17,10 @@
 #include <QFile>
 #include <QGuiApplication>
 #include <QRandomGenerator>
+#include <chrono>
 #include <cstdio>
 #include <memory>
+#include <thread>
 
 namespace {
 
@@ -87,13 +90,19 @@ int storeLoop(const QString& programDir, bool throughIntake, QRandomGenerator& r
     }
 }
 
-int createLoop(const QString& programDir)
+int createLoop(const QString& programDir, QRandomGenerator& random)
 {
     const QString file = QDir(programDir).filePath(QString::fromLatin1(MySqlite::FileName));
     for (;;) {
         QFile::remove(file);
         { MySqlite db(programDir); }
         say("created");
+        // Every other round or so it lingers with the finished file in place, as a launcher
+        // would run on it. Without any pause nearly every kill lands while the next file is
+        // being made (a faster machine or a sanitizer build shifts the odds) and the test never
+        // sees a whole file; with a pause every time, few kills land in the middle of making one.
+        if (random.bounded(2) == 0)
+            std::this_thread::sleep_for(std::chrono::microseconds(random.bounded(500, 3000)));
     }
 }
 
@@ -113,7 +122,7 @@ int main(int argc, char** argv)
     QRandomGenerator random(quint32(QByteArray(argv[3]).toULong()));
     try {
         if (mode == "create")
-            return createLoop(programDir);
+            return createLoop(programDir, random);
         return storeLoop(programDir, mode == "intake", random);
     } catch (const OndrelError& e) {
         std::fprintf(stderr, "storechild: %s\n", e.what());

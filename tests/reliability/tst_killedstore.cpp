@@ -250,7 +250,7 @@ void TestKilledStore::killedFirstStartLeavesNoHalfMadeFile()
     QRandomGenerator random(QRandomGenerator::global()->generate());
     int completeFound = 0;
     for (int round = 0; round < 60; ++round) {
-        runAndKill(QStringLiteral("create"), random.bounded(4), 0);
+        runAndKill(QStringLiteral("create"), random.bounded(4), random.generate());
         if (!QFile::exists(file))
             continue;
         Inspector db(file);
@@ -264,6 +264,7 @@ void TestKilledStore::killedFirstStartLeavesNoHalfMadeFile()
         QCOMPARE(db.column("SELECT COUNT(*) FROM config"), QStringList{QStringLiteral("5")});
         ++completeFound;
     }
+    qInfo("%d of 60 kills left a whole line.db, the others none", completeFound);
     QVERIFY(completeFound > 0);
     // Whatever was left, the launcher starts on it.
     MySqlite db(m_dir->path());
