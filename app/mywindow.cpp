@@ -1,7 +1,5 @@
 #include "mywindow.h"
 
-#include <QScrollArea>
-
 #include "dialogs/fabout.h"
 #include "dialogs/fmodif.h"
 #include "dialogs/fset.h"
