@@ -2,6 +2,7 @@
 // reads at most its body cap, crashes nothing, and what is stored is nothing or a name that
 // the tile shows as plain text. The launcher's own bounds (TitleFetchLimits defaults): 10 s to
 // connect, 20 s per fetch, 10 redirects, 4 MiB of body per fetch; tests use shorter ones.
+#include "droptext.h"
 #include "hostileserver.h"
 #include "tests/intake/httptestserver.h"
 #include "intake/gettitle.h"
@@ -55,17 +56,6 @@ QByteArray page(const QByteArray& titleBytes)
 CannedReply reply(const QByteArray& body, const QByteArray& headers = {}, int status = 200)
 {
     return {status, headers, body, -1, 0};
-}
-
-void dropText(QWidget* target, const QString& text)
-{
-    QMimeData mime;
-    mime.setText(text);
-    const QPoint at = target->rect().center();
-    QDragEnterEvent enter(at, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(target, &enter);
-    QDropEvent drop(QPointF(at), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(target, &drop);
 }
 
 } // namespace

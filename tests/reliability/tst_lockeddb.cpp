@@ -1,6 +1,7 @@
 // line.db locked by someone else for longer than the launcher's busy time-out: a drop, a rename
 // and a settings confirm each fail cleanly (nothing half-done is shown, the window goes on
 // working) and succeed once the lock is gone.
+#include "droptext.h"
 #include "widgets/popupmenu.h"
 #include "windowfixture.h"
 
@@ -72,17 +73,6 @@ private:
 };
 
 enum class Action { DropOnHeader, DropOnPane, RenameCategory, RenameItem, ConfirmSettings };
-
-void dropText(QWidget* target, const QString& text)
-{
-    QMimeData mime;
-    mime.setText(text);
-    const QPoint at = target->rect().center();
-    QDragEnterEvent enter(at, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(target, &enter);
-    QDropEvent drop(QPointF(at), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(target, &drop);
-}
 
 void chooseFromContextMenu(QWidget* widget, const QString& entry)
 {

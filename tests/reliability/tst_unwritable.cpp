@@ -1,6 +1,7 @@
 // Missing or unwritable pieces: a read-only program directory at the very first start, an icon
 // cache that cannot be written, a line.db that the system only lets us read, and a full disk.
 // Tests run as root, for whom file modes stop nothing: read-only mounts and a small tmpfs do.
+#include "droptext.h"
 #include "intake/iconcapture.h"
 #include "storage/ondrelerror.h"
 #include "windowfixture.h"
@@ -61,17 +62,6 @@ private:
     }
     QByteArray m_path;
 };
-
-void dropText(QWidget* target, const QString& text)
-{
-    QMimeData mime;
-    mime.setText(text);
-    const QPoint at = target->rect().center();
-    QDragEnterEvent enter(at, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(target, &enter);
-    QDropEvent drop(QPointF(at), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(target, &drop);
-}
 
 QStringList integrity(const QString& file)
 {
