@@ -5,8 +5,9 @@
 #include "dialogs/fset.h"
 #include "dialogs/fsupport.h"
 #include "need.h"
+#include "storage/launchoptionsstore.h"
 #include "storage/mysqlite.h"
-#include "storage/ondrelerror.h"
+#include "app/runguarded.h"
 #include "widgets/line.h"
 #include "widgets/line_next.h"
 #include "widgets/mybutton.h"
@@ -31,7 +32,7 @@ MyWindow::MyWindow() : QMainWindow(nullptr)
     pushButton1 = new QPushButton;
     pushButton2 = new QPushButton;
     obj = nullptr;
-    ctrol = -1;
+    ctrol = NameMode::None;
     installEventFilter(this);
     setupUi(this);
     insertLine();
@@ -61,10 +62,7 @@ MyWindow::~MyWindow()
 
 void MyWindow::inisqliteset()
 {
-    const QList<ConfigRow> rows = need::mysqlite->SelectTableconfig();
-    need::getSet.clear();
-    for (const ConfigRow& row : rows)
-        need::getSet.append(row.isChecked());
+    need::options = launchoptionsstore::readInTableOrder(*need::mysqlite);
 }
 
 void MyWindow::insertLine()
@@ -78,17 +76,25 @@ void MyWindow::insertLine()
     for (const Item& item : allItems)
         itemsByCid[item.cid].append(item);
     for (const Category& category : categories) {
-        auto* header = new line(verticalLayout_2->parentWidget());
-        need::arr_line.append(header);
-        header->ID = category.ID;
         const QList<Item> items = itemsByCid.value(int(category.ID));
-        header->pushButton_fl->setText(headerTitle(category.name, int(items.size())));
-        verticalLayout_2->addWidget(header);
-        insertLine_next(category.ID, &items);
+        insertCategory(category.ID, headerTitle(category.name, int(items.size())), &items);
     }
 }
 
-void MyWindow::insertLine_next(qint64 ID, const QList<Item>* items)
+line* MyWindow::insertCategory(qint64 ID, const QString& title, const QList<Item>* items)
+{
+    auto* header = new line(verticalLayout_2->parentWidget());
+    need::arr_line.append(header);
+    header->ID = ID;
+    header->pushButton_fl->setText(title);
+    verticalLayout_2->addWidget(header);
+    line_next* pane = insertLine_next(ID, items);
+    header->pane = pane;
+    pane->header = header;
+    return header;
+}
+
+line_next* MyWindow::insertLine_next(qint64 ID, const QList<Item>* items)
 {
     auto* pane = new line_next(verticalLayout_2->parentWidget());
     need::arr_next.append(pane);
@@ -98,17 +104,20 @@ void MyWindow::insertLine_next(qint64 ID, const QList<Item>* items)
     for (const Item& item : read)
         pane->newico(item);
     verticalLayout_2->addWidget(pane);
+    return pane;
 }
 
 void MyWindow::insert_order()
 {
+    // The three fixed pages, then the search page, which takes no drops.
     QVBoxLayout* layouts[] = {Layout_2, Layout_3, Layout_4, Layout_5};
-    for (int i = 0; i < 4; ++i) {
+    for (int i = 0; i <= need::SearchPane; ++i) {
         auto* pane = new line_next(layouts[i]->parentWidget());
         need::arr_other[i] = pane;
-        pane->ID = -i - 2;
+        const bool search = i == need::SearchPane;
+        pane->ID = search ? Cid::Search : Cid::fixedPage(i);
         const QList<Item> items = need::mysqlite->SelectTableLineNext(int(pane->ID));
-        if (i == 3)
+        if (search)
             pane->setAcceptDrops(false);
         for (const Item& item : items)
             pane->newico(item);
@@ -124,10 +133,10 @@ void MyWindow::inserbottomButton()
     connect(pushButton1, &QPushButton::clicked, this, &MyWindow::menucheck);
     horizontalLayout_4->addWidget(pushButton1);
 
-    const QList<Item> rows = need::mysqlite->SelectTableLineNext(-1);
-    for (int n = 1; n <= 6; ++n) {
+    const QList<Item> rows = need::mysqlite->SelectTableLineNext(Cid::Slots);
+    for (int n = 1; n <= Slot::Count; ++n) {
         auto* slot = new MyButton;
-        slot->setObjectName(QStringLiteral("bottomButton%1").arg(n));
+        slot->setObjectName(Slot::name(n));
         slot->setMinimumSize(32, 32);
         slot->setMaximumSize(32, 32);
         for (const Item& row : rows) {
@@ -186,7 +195,7 @@ void MyWindow::mypanclick()
         buttons[i]->setChecked(true);
         if (i == 4) {
             const bool searched = runGuarded([this] {
-                line_next* pane = need::arr_other.value(3);
+                line_next* pane = need::searchPane();
                 pane->batch([&] {
                     QList<Item> found;
                     try {
@@ -231,7 +240,8 @@ void MyWindow::menu_action(QAction* action)
     const QString text = action->text();
     // The labels are not Latin-1: comparing them as QLatin1String would match nothing.
     if (text == QStringLiteral("新增栏目")) {
-        show_child(1, QStringLiteral("新增栏目->栏目名称？"), QStringLiteral("输入栏目名称"));
+        show_child(NameMode::NewCategory, QStringLiteral("新增栏目->栏目名称？"),
+                   QStringLiteral("输入栏目名称"));
     } else if (text == QStringLiteral("关于")) {
         fabout->show();
         fabout->winmove(this);
@@ -266,19 +276,14 @@ void MyWindow::confirmclick()
         return;
     runGuarded([&] {
         switch (ctrol) {
-        case 1: {
+        case NameMode::NewCategory: {
             const qint64 id = need::mysqlite->InsertTableLine(name);
-            auto* header = new line(verticalLayout_2->parentWidget());
-            need::arr_line.append(header);
-            header->ID = id;
-            header->pushButton_fl->setText(headerTitle(name, 0));
-            verticalLayout_2->addWidget(header);
-            insertLine_next(id);
+            insertCategory(id, headerTitle(name, 0));
             child_window->Edit_modif->clear();
             child_window->close();
             break;
         }
-        case 2: {
+        case NameMode::RenameCategory: {
             auto* header = qobject_cast<line*>(obj.data());
             if (!header)
                 return;
@@ -289,7 +294,7 @@ void MyWindow::confirmclick()
             child_window->close();
             break;
         }
-        case 3: {
+        case NameMode::RenameItem: {
             auto* tile = qobject_cast<myQLabel*>(obj.data());
             if (!tile)
                 return;

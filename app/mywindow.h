@@ -1,6 +1,6 @@
 #pragma once
 
-#include "storage/item.h"
+#include "core/item.h"
 #include "ui_form.h"
 
 #include <QMainWindow>
@@ -12,6 +12,8 @@ class Fmodif;
 class Fset;
 class Fsupport;
 class QMenu;
+class line;
+class line_next;
 
 // The launcher's one main window: title bar, search row, page tabs, five pages and the bottom
 // bar, built in a fixed order of steps.
@@ -29,7 +31,7 @@ public:
     QPushButton* pushButton1 = nullptr; // the menu button of the bottom bar
     QPushButton* pushButton2 = nullptr; // the settings button of the bottom bar
     QPointer<QWidget> obj;              // target of a pending rename
-    int ctrol = -1;                     // edit mode of the name entry dialog, -1 when none
+    int ctrol = NameMode::None;         // edit mode of the name entry dialog (NameMode)
     Fmodif* child_window = nullptr;
     QMenu* popMenu = nullptr;
     std::optional<QPoint> old_pos;      // last pointer position of a window drag
@@ -38,8 +40,11 @@ public:
     static void inisqliteset();
 
     void insertLine();
+    // Adds a category's header row with `title` and, below it, its pane, filled from `items`
+    // when given, else from the database.
+    line* insertCategory(qint64 ID, const QString& title, const QList<Item>* items = nullptr);
     // Adds a category's pane, filled from `items` when given, else from the database.
-    void insertLine_next(qint64 ID, const QList<Item>* items = nullptr);
+    line_next* insertLine_next(qint64 ID, const QList<Item>* items = nullptr);
     void insert_order();
     void inserbottomButton();
     // Opens the name entry dialog for edit mode `mode`; returns at once.

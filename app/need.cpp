@@ -14,7 +14,8 @@ QList<line*> arr_line;
 QList<line_next*> arr_next;
 QMap<int, line_next*> arr_other;
 MyWindow* myshow = nullptr;
-QList<bool> getSet{true, false, true, false, false};
+LaunchOptions options;
+QList<bool>& getSet = options.flags;
 MySqlite* mysqlite = nullptr;
 
 namespace {
@@ -26,12 +27,11 @@ void setup(const QString& programDir)
     arr_next.clear();
     arr_other.clear();
     myshow = nullptr;
-    getSet = {true, false, true, false, false};
+    options = LaunchOptions();
     arr_line.clear();
     g_database.reset();
     mysqlite = nullptr;
-    g_database = programDir.isEmpty() ? std::make_unique<MySqlite>()
-                                      : std::make_unique<MySqlite>(programDir);
+    g_database = std::make_unique<MySqlite>(programDir);
     mysqlite = g_database.get();
 }
 
@@ -41,12 +41,14 @@ void teardown()
     arr_other.clear();
     arr_line.clear();
     myshow = nullptr;
-    getSet = {true, false, true, false, false};
+    options = LaunchOptions();
     mysqlite = nullptr;
     g_database.reset();
 }
 
-bool flag(int i) { return i >= 0 && i < getSet.size() && getSet.at(i); }
+bool flag(int i) { return options.flag(i); }
+
+line_next* searchPane() { return arr_other.value(SearchPane); }
 
 std::optional<Item> writetosqlite(const QString& filepath, int cid,
                                   const std::optional<QString>& name)

@@ -1,6 +1,7 @@
 #pragma once
 
-#include "storage/item.h"
+#include "core/item.h"
+#include "core/launchoptions.h"
 
 #include <QList>
 #include <QMap>
@@ -20,14 +21,20 @@ namespace need {
 
 extern QList<line*> arr_line;           // header rows, in page order
 extern QList<line_next*> arr_next;      // category panes, same order as arr_line
-extern QMap<int, line_next*> arr_other; // 0..2: fixed pages (cid -2..-4), 3: the search pane
+extern QMap<int, line_next*> arr_other; // 0..2: fixed pages (cid -2..-4), SearchPane
 extern MyWindow* myshow;                // the main window, once built
-extern QList<bool> getSet;              // option flags, one per config row
+extern LaunchOptions options;           // the launch options in force
+extern QList<bool>& getSet;             // their flags, one per config row read
 extern MySqlite* mysqlite;              // the one connection to line.db
 
+// The keys of arr_other: fixed page `i` (0 to 2) is arr_other[i], the search pane this one.
+constexpr int SearchPane = Cid::FixedPageCount;
+line_next* searchPane();
+
 // Sets the registry up; as its last act opens the database in `programDir` (the running
-// executable's folder when empty), which becomes the working directory. Throws on failure.
-void setup(const QString& programDir = QString());
+// executable's folder, found by the caller), which becomes the working directory. Throws on
+// failure.
+void setup(const QString& programDir);
 // Closes the database and empties the registry (tests start each case afresh).
 void teardown();
 

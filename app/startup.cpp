@@ -81,7 +81,7 @@ int ondrelMain(int argc, char** argv)
     registerBuiltInImages();
 
     try {
-        need::setup();
+        need::setup(platform::programDirectory());
     } catch (const std::exception& e) {
         return startupFailed(argc, argv, QString::fromUtf8(e.what()));
     }

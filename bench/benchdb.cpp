@@ -1,8 +1,8 @@
 #include "benchdb.h"
 
-#include "storage/item.h"
+#include "core/item.h"
 #include "storage/mysqlite.h"
-#include "storage/ondrelerror.h"
+#include "core/ondrelerror.h"
 
 #include <QColor>
 #include <QDir>

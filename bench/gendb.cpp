@@ -1,7 +1,7 @@
 // Writes a launcher database of a given size into a program folder, for the benchmarks.
 #include "benchdb.h"
 
-#include "storage/ondrelerror.h"
+#include "core/ondrelerror.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>

@@ -7,7 +7,7 @@
 #include "app/startup.h"
 #include "benchdb.h"
 #include "storage/mysqlite.h"
-#include "storage/ondrelerror.h"
+#include "core/ondrelerror.h"
 #include "widgets/line.h"
 #include "widgets/line_next.h"
 

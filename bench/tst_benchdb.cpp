@@ -1,7 +1,7 @@
 #include "app/startup.h"
 #include "benchdb.h"
 #include "storage/mysqlite.h"
-#include "storage/ondrelerror.h"
+#include "core/ondrelerror.h"
 
 #include <QCryptographicHash>
 #include <QDir>

@@ -1,8 +1,8 @@
 #include "fset.h"
 
 #include "app/need.h"
-#include "storage/mysqlite.h"
-#include "storage/ondrelerror.h"
+#include "storage/launchoptionsstore.h"
+#include "app/runguarded.h"
 #include "winmove.h"
 
 Fset::Fset()
@@ -16,48 +16,42 @@ Fset::Fset()
 
 void Fset::winmove(const QWidget* main) { centreOver(this, main); }
 
+QRadioButton* Fset::radioButton(LaunchOptions::Option option) const
+{
+    // Each option's button carries the name of its config row.
+    return findChild<QRadioButton*>(LaunchOptions::rowName(option));
+}
+
 QList<QRadioButton*> Fset::radioButtons() const
 {
-    return {radioButton1, radioButton2, radioButton3, radioButton4, radioButton5};
+    QList<QRadioButton*> buttons;
+    for (LaunchOptions::Option option : LaunchOptions::all())
+        buttons.append(radioButton(option));
+    return buttons;
 }
 
 void Fset::iniRadioButton()
 {
     // Not guarded here: at start-up a failing read must end start-up (the caller reports it);
     // the cancel button guards its own call.
-    const QList<ConfigRow> rows = need::mysqlite->SelectTableconfig();
-    need::getSet.clear();
-    for (QRadioButton* button : radioButtons()) {
-        for (const ConfigRow& row : rows) {
-            if (row.RadioName == button->objectName()) {
-                const bool checked = row.isChecked();
-                // Unchecking a group's checked button does nothing; checking the stored one
-                // moves the group's choice.
-                button->setChecked(checked);
-                need::getSet.append(checked);
-                break;
-            }
-        }
+    const LaunchOptions::Stored stored = launchoptionsstore::readByName(*need::mysqlite);
+    for (LaunchOptions::Option option : LaunchOptions::all()) {
+        // A button without a row is left as it is. Unchecking a group's checked button does
+        // nothing; checking the stored one moves the group's choice.
+        if (stored[option])
+            radioButton(option)->setChecked(*stored[option]);
     }
+    need::options = LaunchOptions::fromStored(stored);
 }
 
 void Fset::sureclick()
 {
     runGuarded([this] {
-        // A store that fails (a locked line.db) stops here with the dialog open. The flags the
-        // tiles read must then stay the ones in force before, not a list emptied half way:
-        // a short list would silently turn single-click opening off until the next start.
-        const QList<bool> before = need::getSet;
-        try {
-            need::getSet.clear();
-            for (QRadioButton* button : radioButtons()) {
-                need::mysqlite->updateTableconfig(button->objectName(), button->isChecked());
-                need::getSet.append(button->isChecked());
-            }
-        } catch (...) {
-            need::getSet = before;
-            throw;
-        }
+        // A store that fails (a locked line.db) stops here with the dialog open.
+        std::array<bool, LaunchOptions::Count> shown{};
+        for (LaunchOptions::Option option : LaunchOptions::all())
+            shown[option] = radioButton(option)->isChecked();
+        launchoptionsstore::store(*need::mysqlite, shown, need::options);
         close();
     });
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/launchoptions.h"
 #include "ui_set.h"
 
 #include <QList>
@@ -8,7 +9,7 @@
 class QRadioButton;
 
 // The settings dialog: open on a single or a double click; nothing, minimise or close after
-// opening. Each radio button is one config row and one option flag.
+// opening. Each radio button is one launch option: one config row and one option flag.
 class Fset : public QMainWindow, public Ui_set_Dialog
 {
     Q_OBJECT
@@ -16,6 +17,8 @@ class Fset : public QMainWindow, public Ui_set_Dialog
 public:
     Fset();
     void winmove(const QWidget* main);
+    // The radio button of `option`, and all of them in option order.
+    QRadioButton* radioButton(LaunchOptions::Option option) const;
     QList<QRadioButton*> radioButtons() const;
 
 public Q_SLOTS:

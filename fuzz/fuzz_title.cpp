@@ -2,7 +2,7 @@
 // decoding it picks and the title pattern on the second. Everything after the fetches.
 #include "fuzzcheck.h"
 #include "intake/gettitle.h"
-#include "storage/ondrelerror.h"
+#include "core/ondrelerror.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,6 +1,7 @@
 #include "gettitle.h"
 
-#include "storage/ondrelerror.h"
+#include "core/ondrelerror.h"
+#include "platform/dynamiclibrary.h"
 
 #include <QCoreApplication>
 #include <QCursor>
@@ -9,7 +10,6 @@
 #include <QStringDecoder>
 #include <QThread>
 #include <curl/curl.h>
-#include <dlfcn.h>
 #include <memory>
 #include <uchardet/uchardet.h>
 
@@ -62,32 +62,33 @@ struct Curl
     QString failure; // why libcurl could not be used; empty when it can
 };
 
-template <typename F> bool resolve(void* library, const char* name, F& function)
+template <typename F> bool resolve(const platform::DynamicLibrary& library, const char* name,
+                                   F& function)
 {
-    function = reinterpret_cast<F>(dlsym(library, name));
+    function = reinterpret_cast<F>(library.resolve(name));
     return function != nullptr;
 }
 
 Curl loadCurl()
 {
     Curl api;
-    // Never unloaded: its global state lives as long as the process.
-    void* library = dlopen("libcurl.so.4", RTLD_NOW | RTLD_LOCAL);
-    if (!library) {
-        api.failure = QStringLiteral("cannot load the HTTP client (libcurl.so.4): %1")
-                          .arg(QString::fromLocal8Bit(dlerror()));
+    std::optional<platform::DynamicLibrary> library;
+    try {
+        library = platform::DynamicLibrary::open(platform::httpClientLibraryName());
+    } catch (const OndrelError& e) {
+        api.failure = QStringLiteral("cannot load the HTTP client: %1").arg(e.message());
         return api;
     }
-    if (!resolve(library, "curl_global_init", api.global_init) ||
-        !resolve(library, "curl_easy_strerror", api.easy_strerror) ||
-        !resolve(library, "curl_easy_init", api.easy_init) ||
-        !resolve(library, "curl_easy_cleanup", api.easy_cleanup) ||
-        !resolve(library, "curl_easy_setopt", api.easy_setopt) ||
-        !resolve(library, "curl_easy_perform", api.easy_perform) ||
-        !resolve(library, "curl_easy_getinfo", api.easy_getinfo) ||
-        !resolve(library, "curl_slist_append", api.slist_append) ||
-        !resolve(library, "curl_slist_free_all", api.slist_free_all)) {
-        api.failure = QStringLiteral("the HTTP client (libcurl.so.4) lacks a function");
+    if (!resolve(*library, "curl_global_init", api.global_init) ||
+        !resolve(*library, "curl_easy_strerror", api.easy_strerror) ||
+        !resolve(*library, "curl_easy_init", api.easy_init) ||
+        !resolve(*library, "curl_easy_cleanup", api.easy_cleanup) ||
+        !resolve(*library, "curl_easy_setopt", api.easy_setopt) ||
+        !resolve(*library, "curl_easy_perform", api.easy_perform) ||
+        !resolve(*library, "curl_easy_getinfo", api.easy_getinfo) ||
+        !resolve(*library, "curl_slist_append", api.slist_append) ||
+        !resolve(*library, "curl_slist_free_all", api.slist_free_all)) {
+        api.failure = QStringLiteral("the HTTP client (%1) lacks a function").arg(library->fileName());
         return api;
     }
     const CURLcode rc = api.global_init(CURL_GLOBAL_DEFAULT);

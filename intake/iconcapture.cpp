@@ -1,7 +1,7 @@
 #include "iconcapture.h"
 
 #include "platform/shell.h"
-#include "storage/ondrelerror.h"
+#include "core/ondrelerror.h"
 
 #include <QBuffer>
 #include <QDir>

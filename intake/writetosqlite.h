@@ -1,6 +1,6 @@
 #pragma once
 
-#include "storage/item.h"
+#include "core/item.h"
 
 #include <QString>
 #include <optional>

@@ -3,7 +3,7 @@
 #include "desktopentry.h"
 #include "shell.h"
 #include "shelllink.h"
-#include "storage/ondrelerror.h"
+#include "core/ondrelerror.h"
 
 #include <QAbstractFileIconProvider>
 #include <QApplication>

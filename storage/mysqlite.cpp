@@ -1,7 +1,7 @@
 #include "mysqlite.h"
 
-#include "ondrelerror.h"
-#include "platform/programdir.h"
+#include "core/ondrelerror.h"
+#include "core/launchoptions.h"
 
 #include <QDir>
 #include <QFile>
@@ -143,18 +143,6 @@ Item readItem(const Statement& s, SharedTexts* icons = nullptr)
 
 } // namespace
 
-bool ConfigRow::isChecked() const
-{
-    // SQLite gives BOOLEAN numeric affinity, so "1" typed by hand is stored as the integer 1.
-    if (checked.typeId() == QMetaType::LongLong || checked.typeId() == QMetaType::Int)
-        return checked.toLongLong() == 1;
-    if (checked.typeId() == QMetaType::Double)
-        return checked.toDouble() == 1.0;
-    return false;
-}
-
-MySqlite::MySqlite() { open(platform::programDirectory()); }
-
 MySqlite::MySqlite(const QString& programDir) { open(programDir); }
 
 MySqlite::~MySqlite() { sqlite3_close_v2(m_db); }
@@ -216,11 +204,10 @@ void MySqlite::CreateTable()
             Statement(db, "INSERT INTO Line (name) VALUES (?)")
                 .bind(1, QString::fromUtf8(name))
                 .run();
-        const int seeds[] = {1, 0, 1, 0, 0};
-        for (int i = 1; i <= 5; ++i)
+        for (LaunchOptions::Option option : LaunchOptions::all())
             Statement(db, "INSERT INTO config (RadioName, checked) VALUES (?, ?)")
-                .bind(1, QStringLiteral("radioButton%1").arg(i))
-                .bind(2, seeds[i - 1])
+                .bind(1, LaunchOptions::rowName(option))
+                .bind(2, LaunchOptions::seed(option) ? 1 : 0)
                 .run();
         Statement(db, "COMMIT").run();
     } catch (...) {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "item.h"
+#include "core/item.h"
 
 #include <QHash>
 #include <QList>
@@ -17,10 +17,8 @@ struct sqlite3_stmt;
 class MySqlite
 {
 public:
-    // Makes the program's own directory (found from the running executable) the working
+    // Makes `programDir` (the folder of the running program, found by the caller) the working
     // directory, creates `line.db` there when missing, and opens it.
-    MySqlite();
-    // The same with an explicit program directory (tests, tools).
     explicit MySqlite(const QString& programDir);
     ~MySqlite();
     MySqlite(const MySqlite&) = delete;

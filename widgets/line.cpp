@@ -3,16 +3,15 @@
 #include "app/mywindow.h"
 #include "app/need.h"
 #include "dialogs/messagebox.h"
+#include "droppath.h"
 #include "line_next.h"
-#include "platform/shell.h"
 #include "popupmenu.h"
 #include "storage/mysqlite.h"
-#include "storage/ondrelerror.h"
+#include "app/runguarded.h"
 
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QMenu>
-#include <QMimeData>
 #include <QRegularExpression>
 
 QString headerTitle(const QString& name, int count)
@@ -77,9 +76,9 @@ void line::menu_action(QAction* action)
 {
     const QString text = action->text();
     if (text == QStringLiteral("栏目改名"))
-        need::myshow->show_child(2, QStringLiteral("栏目改名？"), QStringLiteral("输入一个名称"), this);
+        need::myshow->show_child(NameMode::RenameCategory, QStringLiteral("栏目改名？"), QStringLiteral("输入一个名称"), this);
     else if (text == QStringLiteral("新增栏目"))
-        need::myshow->show_child(1, QStringLiteral("新增栏目->栏目名称？"),
+        need::myshow->show_child(NameMode::NewCategory, QStringLiteral("新增栏目->栏目名称？"),
                                  QStringLiteral("输入栏目名称"));
     else if (text == QStringLiteral("删除栏目"))
         deleteCategory();
@@ -101,13 +100,10 @@ void line::deleteCategory()
         setParent(nullptr);
         deleteLater();
         need::arr_line.removeOne(this);
-        for (line_next* pane : std::as_const(need::arr_next)) {
-            if (pane->ID == ID) {
-                pane->setParent(nullptr);
-                pane->deleteLater();
-                need::arr_next.removeOne(pane);
-                break;
-            }
+        if (pane) {
+            pane->setParent(nullptr);
+            pane->deleteLater();
+            need::arr_next.removeOne(pane);
         }
     });
 }
@@ -117,19 +113,11 @@ void line::dragEnterEvent(QDragEnterEvent* event) { event->acceptProposedAction(
 void line::dropEvent(QDropEvent* event)
 {
     QMainWindow::dropEvent(event);
-    const QString text = platform::shell().dropPayload(event->mimeData()->text());
-    if (text.isEmpty())
-        return;
-    event->acceptProposedAction();
-    runGuarded([&] {
-        const std::optional<Item> item = need::writetosqlite(text, int(ID));
-        if (!item)
+    // The category stays as it is: a tile added to a collapsed category waits in its hidden pane.
+    receiveDrop(event, DropContainer::items(ID), [this](const Item& item) {
+        if (!pane)
             return;
-        for (line_next* pane : std::as_const(need::arr_next)) {
-            if (pane->ID == ID) {
-                pane->newico(*item);
-                refreshpanetitle(pane->tileCount());
-            }
-        }
+        pane->newico(item);
+        refreshpanetitle(pane->tileCount());
     });
 }

@@ -5,6 +5,7 @@
 #include <QMainWindow>
 
 class QMenu;
+class line_next;
 
 // A category header row: the expand marker and the title "name {count}". Lives inside the
 // category page's list layout, directly above its item pane.
@@ -19,6 +20,8 @@ public:
     ~line() override;
 
     qint64 ID = -1;
+    // The category's item pane, directly below the row.
+    line_next* pane = nullptr;
 
     // Rewrites every run of ASCII digits in the title with `k`.
     void refreshpanetitle(int k);

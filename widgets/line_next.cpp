@@ -1,14 +1,11 @@
 #include "line_next.h"
 
-#include "app/need.h"
+#include "droppath.h"
 #include "line.h"
 #include "myqlabel.h"
-#include "platform/shell.h"
-#include "storage/ondrelerror.h"
 
 #include <QDragEnterEvent>
 #include <QDropEvent>
-#include <QMimeData>
 
 line_next::line_next(QWidget* host)
 {
@@ -135,25 +132,16 @@ void line_next::replaceTiles(const QList<Item>& items)
 
 void line_next::refreshpanetitle()
 {
-    for (line* header : std::as_const(need::arr_line)) {
-        if (header->ID == ID) {
-            header->refreshpanetitle(tileCount());
-            return;
-        }
-    }
+    if (header)
+        header->refreshpanetitle(tileCount());
 }
 
 void line_next::dragEnterEvent(QDragEnterEvent* event) { event->acceptProposedAction(); }
 
 void line_next::dropEvent(QDropEvent* event)
 {
-    const QString text = platform::shell().dropPayload(event->mimeData()->text());
-    event->acceptProposedAction();
-    runGuarded([&] {
-        const std::optional<Item> item = need::writetosqlite(text, int(ID));
-        if (!item)
-            return;
-        newico(*item);
+    receiveDrop(event, DropContainer::items(ID), [this](const Item& item) {
+        newico(item);
         refreshpanetitle();
     });
 }

@@ -1,11 +1,12 @@
 #pragma once
 
-#include "storage/item.h"
+#include "core/item.h"
 #include "ui_line_next.h"
 
 #include <QList>
 #include <QMainWindow>
 
+class line;
 class myQLabel;
 
 // An item pane: the tiles of one container in a grid of four columns. Category panes sit below
@@ -22,6 +23,8 @@ public:
     explicit line_next(QWidget* host = nullptr);
 
     qint64 ID = -1;
+    // The category's header row; none for the fixed pages and the search page.
+    line* header = nullptr;
 
     // Adds a tile for `item` in the next cell of the grid.
     void newico(const Item& item);

@@ -1,14 +1,12 @@
 #include "mybutton.h"
 
-#include "app/need.h"
 #include "dialogs/messagebox.h"
+#include "droppath.h"
 #include "platform/shell.h"
-#include "storage/ondrelerror.h"
 
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QIcon>
-#include <QMimeData>
 #include <QPixmap>
 
 MyButton::MyButton() : QPushButton(nullptr) { setAcceptDrops(true); }
@@ -39,10 +37,7 @@ void MyButton::dragEnterEvent(QDragEnterEvent* event) { event->acceptProposedAct
 
 void MyButton::dropEvent(QDropEvent* event)
 {
-    const QString text = platform::shell().dropPayload(event->mimeData()->text());
-    event->acceptProposedAction();
-    runGuarded([&] {
-        if (const std::optional<Item> item = need::writetosqlite(text, -1, objectName()))
-            conncheck(*item);
-    });
+    // A later drop replaces the slot's item: the row stored under the slot's name is updated.
+    receiveDrop(event, DropContainer::slot(objectName()),
+                [this](const Item& item) { conncheck(item); });
 }

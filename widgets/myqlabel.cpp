@@ -7,7 +7,7 @@
 #include "platform/shell.h"
 #include "popupmenu.h"
 #include "storage/mysqlite.h"
-#include "storage/ondrelerror.h"
+#include "app/runguarded.h"
 
 #include <QMenu>
 #include <QPainter>
@@ -113,21 +113,21 @@ void myQLabel::open()
     // first release of a double click it would hide the window before the item could open.
     if (!need::myshow)
         return;
-    if (need::flag(3))
+    if (need::options.minimisesAfterOpen())
         need::myshow->showMinimized();
-    if (need::flag(4))
+    if (need::options.closesAfterOpen())
         need::myshow->close();
 }
 
 void myQLabel::mouseReleaseEvent(QMouseEvent* event)
 {
-    if (event->button() == Qt::LeftButton && need::flag(0))
+    if (event->button() == Qt::LeftButton && need::options.opensOnSingleClick())
         open();
 }
 
 void myQLabel::mouseDoubleClickEvent(QMouseEvent*)
 {
-    if (need::flag(1))
+    if (need::options.opensOnDoubleClick())
         open();
 }
 
@@ -150,7 +150,7 @@ void myQLabel::menu_action(QAction* action)
 {
     const QString text = action->text();
     if (text == QStringLiteral("修改名称")) {
-        need::myshow->show_child(3, QStringLiteral("修改名称？"), QStringLiteral("输入一个名称"),
+        need::myshow->show_child(NameMode::RenameItem, QStringLiteral("修改名称？"), QStringLiteral("输入一个名称"),
                                  this);
     } else if (text == QStringLiteral("删除")) {
         deleteItem();
@@ -168,7 +168,8 @@ void myQLabel::deleteItem()
         setParent(nullptr);
         deleteLater();
         next->refrechnewico();
-        if (next == need::arr_other.value(3)) {
+        if (next == need::searchPane()) {
+            // A search result stands for a tile of a category pane too: that one goes as well.
             for (line_next* pane : std::as_const(need::arr_next)) {
                 if (pane->deletenewicofromid(sub.ID))
                     break;

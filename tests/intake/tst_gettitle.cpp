@@ -1,6 +1,6 @@
 #include "httptestserver.h"
 #include "intake/gettitle.h"
-#include "storage/ondrelerror.h"
+#include "core/ondrelerror.h"
 
 #include <QCursor>
 #include <QDir>

@@ -1,5 +1,5 @@
 #include "intake/iconcapture.h"
-#include "storage/ondrelerror.h"
+#include "core/ondrelerror.h"
 #include "tests/support/fakeshell.h"
 
 #include <QDir>

@@ -1,5 +1,5 @@
 #include "platform/shell.h"
-#include "storage/ondrelerror.h"
+#include "core/ondrelerror.h"
 #include "tests/support/lnkwriter.h"
 
 #include <QDir>

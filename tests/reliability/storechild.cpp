@@ -11,7 +11,7 @@
 //   pausing for a moment after each.
 #include "intake/writetosqlite.h"
 #include "storage/mysqlite.h"
-#include "storage/ondrelerror.h"
+#include "core/ondrelerror.h"
 
 #include <QDir>
 #include <QFile>

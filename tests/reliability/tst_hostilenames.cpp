@@ -4,7 +4,7 @@
 #include "intake/writetosqlite.h"
 #include "platform/shell.h"
 #include "storage/mysqlite.h"
-#include "storage/ondrelerror.h"
+#include "core/ondrelerror.h"
 
 #include <QDir>
 #include <QDirIterator>

@@ -6,7 +6,7 @@
 #include "hostileserver.h"
 #include "tests/intake/httptestserver.h"
 #include "intake/gettitle.h"
-#include "storage/ondrelerror.h"
+#include "core/ondrelerror.h"
 #include "windowfixture.h"
 
 #include <QApplication>

@@ -3,7 +3,7 @@
 // Tests run as root, for whom file modes stop nothing: read-only mounts and a small tmpfs do.
 #include "droptext.h"
 #include "intake/iconcapture.h"
-#include "storage/ondrelerror.h"
+#include "core/ondrelerror.h"
 #include "windowfixture.h"
 
 #include <QApplication>

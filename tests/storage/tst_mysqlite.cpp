@@ -1,5 +1,5 @@
 #include "storage/mysqlite.h"
-#include "storage/ondrelerror.h"
+#include "core/ondrelerror.h"
 
 #include <QCryptographicHash>
 #include <QDir>

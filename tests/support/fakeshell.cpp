@@ -1,6 +1,6 @@
 #include "fakeshell.h"
 
-#include "storage/ondrelerror.h"
+#include "core/ondrelerror.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/constants.h"
+
 #include <QString>
 #include <QVariant>
 
@@ -36,19 +38,3 @@ struct ConfigRow
     // Only the integer 1 (or a value SQLite stored as exactly 1) means checked.
     bool isChecked() const;
 };
-
-// Container IDs that are not categories.
-namespace Cid {
-constexpr int Slots = -1;
-constexpr int FixedPage1 = -2;
-constexpr int FixedPage2 = -3;
-constexpr int FixedPage3 = -4;
-constexpr int Search = -5;
-} // namespace Cid
-
-// Type codes of stored items.
-namespace ItemType {
-constexpr int File = 1;
-constexpr int Folder = 2;
-constexpr int WebAddress = 3;
-} // namespace ItemType

@@ -1,0 +1,28 @@
+#pragma once
+
+#include "core/item.h"
+
+#include <QString>
+#include <functional>
+#include <optional>
+
+class QDropEvent;
+
+// Where a dropped item is stored: a category or a fixed page (by its cid), or a bottom slot
+// (Cid::Slots, under the slot's name, which its row keeps).
+struct DropContainer
+{
+    int cid = 0;
+    std::optional<QString> name;
+
+    static DropContainer items(qint64 cid) { return {int(cid), std::nullopt}; }
+    static DropContainer slot(const QString& slotName) { return {Cid::Slots, slotName}; }
+};
+
+// The one way a drop becomes an item, for every drop target: decodes the drop's text, hands
+// it to the intake for `container`, and hands the stored record to `show` (the target adds its
+// tile or binds its slot). A text that names nothing once decoded is refused and never reaches
+// the intake; every failure (a page without a title, a locked line.db...) is reported on stderr
+// and ends the drop there, with nothing shown.
+void receiveDrop(QDropEvent* event, const DropContainer& container,
+                 const std::function<void(const Item&)>& show);
