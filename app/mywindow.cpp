@@ -1,5 +1,6 @@
 #include "mywindow.h"
 
+#include "app/runguarded.h"
 #include "dialogs/fabout.h"
 #include "dialogs/fmodif.h"
 #include "dialogs/fset.h"
@@ -7,7 +8,6 @@
 #include "need.h"
 #include "storage/launchoptionsstore.h"
 #include "storage/mysqlite.h"
-#include "app/runguarded.h"
 #include "widgets/line.h"
 #include "widgets/line_next.h"
 #include "widgets/mybutton.h"
@@ -42,10 +42,11 @@ MyWindow::MyWindow() : QMainWindow(nullptr)
     setAttribute(Qt::WA_TranslucentBackground);
     child_window = new Fmodif;
     connect(child_window->Button_confirm, &QPushButton::clicked, this, &MyWindow::confirmclick);
-    popMenu = popup::build(this, {{QStringLiteral("关于"), {}},
-                                  {QStringLiteral("新增栏目"), QStringLiteral(":/skn/images/add.png")},
-                                  {QStringLiteral("addSeparator"), {}},
-                                  {QStringLiteral("赞助开发"), QStringLiteral(":/skn/images/赞助开发.png")}});
+    popMenu = popup::build(
+        this, {{QStringLiteral("关于"), {}},
+               {QStringLiteral("新增栏目"), QStringLiteral(":/skn/images/add.png")},
+               {QStringLiteral("addSeparator"), {}},
+               {QStringLiteral("赞助开发"), QStringLiteral(":/skn/images/赞助开发.png")}});
     connect(popMenu, &QMenu::triggered, this, &MyWindow::menu_action);
     inserbottomButton();
     inisqliteset();
@@ -179,9 +180,15 @@ bool MyWindow::eventFilter(QObject* watched, QEvent* event)
     return false;
 }
 
-void MyWindow::myminclick() { showMinimized(); }
+void MyWindow::myminclick()
+{
+    showMinimized();
+}
 
-void MyWindow::mycloseclick() { close(); }
+void MyWindow::mycloseclick()
+{
+    close();
+}
 
 void MyWindow::mypanclick()
 {

@@ -34,7 +34,7 @@ public:
     int ctrol = NameMode::None;         // edit mode of the name entry dialog (NameMode)
     Fmodif* child_window = nullptr;
     QMenu* popMenu = nullptr;
-    std::optional<QPoint> old_pos;      // last pointer position of a window drag
+    std::optional<QPoint> old_pos; // last pointer position of a window drag
 
     // Refills the option flags from the config rows, one per row in table order.
     static void inisqliteset();

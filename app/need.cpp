@@ -46,9 +46,15 @@ void teardown()
     g_database.reset();
 }
 
-bool flag(int i) { return options.flag(i); }
+bool flag(int i)
+{
+    return options.flag(i);
+}
 
-line_next* searchPane() { return arr_other.value(SearchPane); }
+line_next* searchPane()
+{
+    return arr_other.value(SearchPane);
+}
 
 std::optional<Item> writetosqlite(const QString& filepath, int cid,
                                   const std::optional<QString>& name)
@@ -56,9 +62,15 @@ std::optional<Item> writetosqlite(const QString& filepath, int cid,
     return intake::writetosqlite(*mysqlite, filepath, cid, name);
 }
 
-QString get_title(const QString& url) { return intake::get_title(url); }
+QString get_title(const QString& url)
+{
+    return intake::get_title(url);
+}
 
-void mkdir(const QString& path) { intake::mkdir(path); }
+void mkdir(const QString& path)
+{
+    intake::mkdir(path);
+}
 
 std::pair<QString, QString> bitmapFromHIcon(const QString& filepath, int cid)
 {

@@ -6,8 +6,7 @@
 
 // The boundary between a Qt handler and the code it calls: runs `work`, and on any failure
 // stops there, reports it on stderr and returns false. Nothing escapes into the event loop.
-template <class F>
-bool runGuarded(F&& work) noexcept
+template <class F> bool runGuarded(F&& work) noexcept
 {
     try {
         work();

@@ -12,8 +12,14 @@ constexpr int Search = -5; // nothing is ever stored under it
 constexpr int FixedPageCount = 3;
 
 // The container of fixed page `index` (0 to 2), and the other way round.
-constexpr int fixedPage(int index) { return FixedPage1 - index; }
-constexpr bool isCategory(qint64 cid) { return cid > 0; }
+constexpr int fixedPage(int index)
+{
+    return FixedPage1 - index;
+}
+constexpr bool isCategory(qint64 cid)
+{
+    return cid > 0;
+}
 } // namespace Cid
 
 // Type codes of stored items.
@@ -28,7 +34,10 @@ constexpr int WebAddress = 3;
 namespace Slot {
 constexpr int Count = 6;
 // "bottomButton1" to "bottomButton6" for `number` 1 to 6.
-inline QString name(int number) { return QStringLiteral("bottomButton%1").arg(number); }
+inline QString name(int number)
+{
+    return QStringLiteral("bottomButton%1").arg(number);
+}
 } // namespace Slot
 
 // What a confirm of the name entry dialog does: the edit mode its opener set.

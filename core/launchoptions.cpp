@@ -30,7 +30,10 @@ QString LaunchOptions::rowName(Option option)
     return QString::fromLatin1(kOptions[option].rowName);
 }
 
-bool LaunchOptions::seed(Option option) { return kOptions[option].seed; }
+bool LaunchOptions::seed(Option option)
+{
+    return kOptions[option].seed;
+}
 
 LaunchOptions::LaunchOptions()
 {

@@ -19,7 +19,8 @@ class LaunchOptions
 {
 public:
     // In the order of the rows of a new line.db and of the settings radio buttons.
-    enum Option {
+    enum Option
+    {
         OpenOnSingleClick,
         OpenOnDoubleClick,
         NothingAfterOpen,

@@ -15,7 +15,10 @@ Fabout::Fabout()
     setWindowOpacity(0.95);
 }
 
-void Fabout::winmove(const QWidget* main) { centreOver(this, main); }
+void Fabout::winmove(const QWidget* main)
+{
+    centreOver(this, main);
+}
 
 bool Fabout::eventFilter(QObject* watched, QEvent* event)
 {

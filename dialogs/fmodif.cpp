@@ -11,7 +11,13 @@ Fmodif::Fmodif()
     connect(Button_cancel, &QPushButton::clicked, this, &Fmodif::myclose);
 }
 
-void Fmodif::winmove(const QWidget* main) { centreOver(this, main); }
+void Fmodif::winmove(const QWidget* main)
+{
+    centreOver(this, main);
+}
 
 // Hides only: the typed text and the pending command stay for the next opening.
-void Fmodif::myclose() { close(); }
+void Fmodif::myclose()
+{
+    close();
+}

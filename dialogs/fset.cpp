@@ -1,8 +1,8 @@
 #include "fset.h"
 
 #include "app/need.h"
-#include "storage/launchoptionsstore.h"
 #include "app/runguarded.h"
+#include "storage/launchoptionsstore.h"
 #include "winmove.h"
 
 Fset::Fset()
@@ -14,7 +14,10 @@ Fset::Fset()
     iniRadioButton();
 }
 
-void Fset::winmove(const QWidget* main) { centreOver(this, main); }
+void Fset::winmove(const QWidget* main)
+{
+    centreOver(this, main);
+}
 
 QRadioButton* Fset::radioButton(LaunchOptions::Option option) const
 {

@@ -13,7 +13,10 @@ Fsupport::Fsupport()
     setWindowOpacity(0.95);
 }
 
-void Fsupport::winmove(const QWidget* main) { centreOver(this, main); }
+void Fsupport::winmove(const QWidget* main)
+{
+    centreOver(this, main);
+}
 
 bool Fsupport::eventFilter(QObject* watched, QEvent* event)
 {

@@ -28,7 +28,10 @@ void setAnswerAutomatically(bool on)
     g_shown.clear();
 }
 
-QList<Shown>& shown() { return g_shown; }
+QList<Shown>& shown()
+{
+    return g_shown;
+}
 
 void launchFailed(QWidget* parent, const QString& target, const QString& reason)
 {

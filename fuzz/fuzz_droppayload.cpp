@@ -37,8 +37,8 @@ bool referenceWebAddress(const QString& text)
 // badly on long failing texts, so it only judges short ones.
 bool originalWebAddress(const QString& text)
 {
-    static const QRegularExpression pattern(QStringLiteral(
-        "^http[s]?://(?:[a-zA-Z]|[0-9]|[$-_@.&+]|(?:%[0-9a-fA-F][0-9a-fA-F]))+$"));
+    static const QRegularExpression pattern(
+        QStringLiteral("^http[s]?://(?:[a-zA-Z]|[0-9]|[$-_@.&+]|(?:%[0-9a-fA-F][0-9a-fA-F]))+$"));
     return pattern.match(text).hasMatch();
 }
 
@@ -90,8 +90,7 @@ void checkFolderName(const QString& path)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    const QString text =
-        QString::fromUtf8(reinterpret_cast<const char*>(data), qsizetype(size));
+    const QString text = QString::fromUtf8(reinterpret_cast<const char*>(data), qsizetype(size));
     checkPayload(text);
     checkWebAddress(text);
     checkFolderName(text);

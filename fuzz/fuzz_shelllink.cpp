@@ -14,14 +14,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         return 0;
 
     const QString target = link->targetPath();
-    for (const QString* text : {&link->localBasePath, &link->networkName, &link->commonPathSuffix,
-                                &link->name, &link->relativePath, &link->workingDir,
-                                &link->arguments, &link->iconLocation, &target})
+    for (const QString* text :
+         {&link->localBasePath, &link->networkName, &link->commonPathSuffix, &link->name,
+          &link->relativePath, &link->workingDir, &link->arguments, &link->iconLocation, &target})
         FUZZ_CHECK(fuzz::isWellFormed(*text));
     // Path strings end at their terminator: a NUL inside would cut the path short in every
     // system call and name another file.
-    for (const QString* text : {&link->localBasePath, &link->networkName, &link->commonPathSuffix,
-                                &target})
+    for (const QString* text :
+         {&link->localBasePath, &link->networkName, &link->commonPathSuffix, &target})
         FUZZ_CHECK(!text->contains(QChar(0)));
     // A link names a path exactly when it has a base path or a share.
     FUZZ_CHECK(target.isEmpty() == (link->localBasePath.isEmpty() && link->networkName.isEmpty()));

@@ -1,8 +1,8 @@
 // Title extraction from the two bodies a lookup receives: the detector on the first, the
 // decoding it picks and the title pattern on the second. Everything after the fetches.
+#include "core/ondrelerror.h"
 #include "fuzzcheck.h"
 #include "intake/gettitle.h"
-#include "core/ondrelerror.h"
 
 #include <cstddef>
 #include <cstdint>

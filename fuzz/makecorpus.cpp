@@ -26,7 +26,8 @@ QByteArray gb18030(const QString& text)
 Seeds shortcuts()
 {
     Seeds seeds;
-    seeds.append({u"local-program"_s, LnkWriter::toPath(u"C:\\Program Files\\App\\app.exe"_s).bytes()});
+    seeds.append(
+        {u"local-program"_s, LnkWriter::toPath(u"C:\\Program Files\\App\\app.exe"_s).bytes()});
     seeds.append({u"chinese-path"_s, LnkWriter::toPath(u"C:\\用户\\文档\\报告.txt"_s).bytes()});
     {
         LnkWriter w = LnkWriter::toPath(u"C:\\Data\\"_s);

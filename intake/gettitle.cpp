@@ -62,8 +62,8 @@ struct Curl
     QString failure; // why libcurl could not be used; empty when it can
 };
 
-template <typename F> bool resolve(const platform::DynamicLibrary& library, const char* name,
-                                   F& function)
+template <typename F>
+bool resolve(const platform::DynamicLibrary& library, const char* name, F& function)
 {
     function = reinterpret_cast<F>(library.resolve(name));
     return function != nullptr;
@@ -88,7 +88,8 @@ Curl loadCurl()
         !resolve(*library, "curl_easy_getinfo", api.easy_getinfo) ||
         !resolve(*library, "curl_slist_append", api.slist_append) ||
         !resolve(*library, "curl_slist_free_all", api.slist_free_all)) {
-        api.failure = QStringLiteral("the HTTP client (%1) lacks a function").arg(library->fileName());
+        api.failure =
+            QStringLiteral("the HTTP client (%1) lacks a function").arg(library->fileName());
         return api;
     }
     const CURLcode rc = api.global_init(CURL_GLOBAL_DEFAULT);

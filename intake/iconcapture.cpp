@@ -1,7 +1,7 @@
 #include "iconcapture.h"
 
-#include "platform/shell.h"
 #include "core/ondrelerror.h"
+#include "platform/shell.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -36,8 +36,8 @@ QString fitFileName(const QString& stem, qsizetype maxBytes)
 {
     qsizetype bytes = 0;
     for (qsizetype i = 0; i < stem.size(); ++i) {
-        const bool pair = stem.at(i).isHighSurrogate() && i + 1 < stem.size() &&
-                          stem.at(i + 1).isLowSurrogate();
+        const bool pair =
+            stem.at(i).isHighSurrogate() && i + 1 < stem.size() && stem.at(i + 1).isLowSurrogate();
         const char32_t code = pair ? QChar::surrogateToUcs4(stem.at(i), stem.at(i + 1))
                                    : char32_t(stem.at(i).unicode());
         const int length = code < 0x80 ? 1 : code < 0x800 ? 2 : code < 0x10000 ? 3 : 4;
@@ -89,9 +89,9 @@ std::pair<QString, QString> bitmapFromHIcon(const QString& filepath, int cid)
     const QString folder = QStringLiteral("./skn/images/") + QString::number(cid);
     mkdir(folder);
     const QString suffix = QStringLiteral(".png");
-    const QString iconPath =
-        folder + QLatin1Char('/') +
-        fitFileName(safeFileName(name), kMaxFileNameBytes - suffix.size()) + suffix;
+    const QString iconPath = folder + QLatin1Char('/') +
+                             fitFileName(safeFileName(name), kMaxFileNameBytes - suffix.size()) +
+                             suffix;
     QByteArray png;
     QBuffer buffer(&png);
     if (!buffer.open(QIODevice::WriteOnly) || !canvas.save(&buffer, "PNG"))

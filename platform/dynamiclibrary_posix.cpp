@@ -17,8 +17,14 @@ DynamicLibrary DynamicLibrary::open(const QString& fileName)
     return DynamicLibrary(handle, fileName);
 }
 
-void* DynamicLibrary::resolve(const char* symbol) const { return dlsym(m_handle, symbol); }
+void* DynamicLibrary::resolve(const char* symbol) const
+{
+    return dlsym(m_handle, symbol);
+}
 
-QString httpClientLibraryName() { return QStringLiteral("libcurl.so.4"); }
+QString httpClientLibraryName()
+{
+    return QStringLiteral("libcurl.so.4");
+}
 
 } // namespace platform

@@ -6,8 +6,14 @@ namespace {
 Shell* g_replacement = nullptr;
 }
 
-Shell& shell() { return g_replacement ? *g_replacement : systemShell(); }
+Shell& shell()
+{
+    return g_replacement ? *g_replacement : systemShell();
+}
 
-void setShell(Shell* replacement) { g_replacement = replacement; }
+void setShell(Shell* replacement)
+{
+    g_replacement = replacement;
+}
 
 } // namespace platform

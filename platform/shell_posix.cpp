@@ -1,9 +1,9 @@
 // The shell on Linux and other POSIX desktops: freedesktop icon themes and desktop entries,
 // xdg-open, and our own reader for Windows shortcuts (with Wine drive mapping).
+#include "core/ondrelerror.h"
 #include "desktopentry.h"
 #include "shell.h"
 #include "shelllink.h"
-#include "core/ondrelerror.h"
 
 #include <QAbstractFileIconProvider>
 #include <QApplication>

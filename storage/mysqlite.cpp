@@ -1,7 +1,7 @@
 #include "mysqlite.h"
 
-#include "core/ondrelerror.h"
 #include "core/launchoptions.h"
+#include "core/ondrelerror.h"
 
 #include <QDir>
 #include <QFile>
@@ -143,9 +143,15 @@ Item readItem(const Statement& s, SharedTexts* icons = nullptr)
 
 } // namespace
 
-MySqlite::MySqlite(const QString& programDir) { open(programDir); }
+MySqlite::MySqlite(const QString& programDir)
+{
+    open(programDir);
+}
 
-MySqlite::~MySqlite() { sqlite3_close_v2(m_db); }
+MySqlite::~MySqlite()
+{
+    sqlite3_close_v2(m_db);
+}
 
 QStringList MySqlite::createStatements()
 {
@@ -155,8 +161,8 @@ QStringList MySqlite::createStatements()
 
 void MySqlite::fail(const char* what) const
 {
-    throw OndrelError(QStringLiteral("%1: %2: %3").arg(m_path, QString::fromUtf8(what),
-                                                       errorText(m_db)));
+    throw OndrelError(
+        QStringLiteral("%1: %2: %3").arg(m_path, QString::fromUtf8(what), errorText(m_db)));
 }
 
 void MySqlite::open(const QString& programDir)

@@ -2,12 +2,12 @@
 
 #include "app/mywindow.h"
 #include "app/need.h"
+#include "app/runguarded.h"
 #include "dialogs/messagebox.h"
 #include "droppath.h"
 #include "line_next.h"
 #include "popupmenu.h"
 #include "storage/mysqlite.h"
-#include "app/runguarded.h"
 
 #include <QDragEnterEvent>
 #include <QDropEvent>
@@ -39,23 +39,30 @@ line::line(QWidget* host)
     setupUi(this);
 }
 
-line::~line() { delete popMenu; }
+line::~line()
+{
+    delete popMenu;
+}
 
 QMenu* line::menu()
 {
     // Built on first use: a page of many categories would otherwise pay for menus nobody opens.
     if (!popMenu) {
-        popMenu = popup::build(this, {{QStringLiteral("栏目改名"), QStringLiteral(":/skn/images/Modify.png")},
-                                      {QStringLiteral("新增栏目"), QStringLiteral(":/skn/images/add.png")},
-                                      {QStringLiteral("删除栏目"), QStringLiteral(":/skn/images/delete.png")},
-                                      {QStringLiteral("addSeparator"), {}},
-                                      {QStringLiteral("取消"), {}}});
+        popMenu = popup::build(
+            this, {{QStringLiteral("栏目改名"), QStringLiteral(":/skn/images/Modify.png")},
+                   {QStringLiteral("新增栏目"), QStringLiteral(":/skn/images/add.png")},
+                   {QStringLiteral("删除栏目"), QStringLiteral(":/skn/images/delete.png")},
+                   {QStringLiteral("addSeparator"), {}},
+                   {QStringLiteral("取消"), {}}});
         connect(popMenu, &QMenu::triggered, this, &line::menu_action);
     }
     return popMenu;
 }
 
-void line::refreshpanetitle(int k) { pushButton_fl->setText(rewriteCount(pushButton_fl->text(), k)); }
+void line::refreshpanetitle(int k)
+{
+    pushButton_fl->setText(rewriteCount(pushButton_fl->text(), k));
+}
 
 void line::mychoose()
 {
@@ -70,13 +77,17 @@ void line::mychoose()
     need::showandhide(wanted);
 }
 
-void line::on_context_menu(const QPoint& pos) { popup::exec(menu(), mapToGlobal(pos)); }
+void line::on_context_menu(const QPoint& pos)
+{
+    popup::exec(menu(), mapToGlobal(pos));
+}
 
 void line::menu_action(QAction* action)
 {
     const QString text = action->text();
     if (text == QStringLiteral("栏目改名"))
-        need::myshow->show_child(NameMode::RenameCategory, QStringLiteral("栏目改名？"), QStringLiteral("输入一个名称"), this);
+        need::myshow->show_child(NameMode::RenameCategory, QStringLiteral("栏目改名？"),
+                                 QStringLiteral("输入一个名称"), this);
     else if (text == QStringLiteral("新增栏目"))
         need::myshow->show_child(NameMode::NewCategory, QStringLiteral("新增栏目->栏目名称？"),
                                  QStringLiteral("输入栏目名称"));
@@ -108,7 +119,10 @@ void line::deleteCategory()
     });
 }
 
-void line::dragEnterEvent(QDragEnterEvent* event) { event->acceptProposedAction(); }
+void line::dragEnterEvent(QDragEnterEvent* event)
+{
+    event->acceptProposedAction();
+}
 
 void line::dropEvent(QDropEvent* event)
 {

@@ -16,7 +16,10 @@ line_next::line_next(QWidget* host)
     setupUi(this);
 }
 
-int line_next::tileCount() const { return gridLayout->count() + int(m_pending.size()); }
+int line_next::tileCount() const
+{
+    return gridLayout->count() + int(m_pending.size());
+}
 
 QList<myQLabel*> line_next::tiles()
 {
@@ -136,7 +139,10 @@ void line_next::refreshpanetitle()
         header->refreshpanetitle(tileCount());
 }
 
-void line_next::dragEnterEvent(QDragEnterEvent* event) { event->acceptProposedAction(); }
+void line_next::dragEnterEvent(QDragEnterEvent* event)
+{
+    event->acceptProposedAction();
+}
 
 void line_next::dropEvent(QDropEvent* event)
 {

@@ -43,8 +43,7 @@ public:
 
     // Runs `work` (which adds or removes many tiles) with the grid hidden, so that it is laid
     // out once when shown again instead of once per tile.
-    template <class F>
-    void batch(F&& work)
+    template <class F> void batch(F&& work)
     {
         const bool shown = centralwidget_line_next->isVisible();
         if (shown)

@@ -9,7 +9,10 @@
 #include <QIcon>
 #include <QPixmap>
 
-MyButton::MyButton() : QPushButton(nullptr) { setAcceptDrops(true); }
+MyButton::MyButton() : QPushButton(nullptr)
+{
+    setAcceptDrops(true);
+}
 
 void MyButton::conncheck(const Item& item)
 {
@@ -33,7 +36,10 @@ void MyButton::mycheck()
         messagebox::launchFailed(window(), *sub.filepath, reason);
 }
 
-void MyButton::dragEnterEvent(QDragEnterEvent* event) { event->acceptProposedAction(); }
+void MyButton::dragEnterEvent(QDragEnterEvent* event)
+{
+    event->acceptProposedAction();
+}
 
 void MyButton::dropEvent(QDropEvent* event)
 {

@@ -2,17 +2,17 @@
 
 #include "app/mywindow.h"
 #include "app/need.h"
+#include "app/runguarded.h"
 #include "dialogs/messagebox.h"
 #include "line_next.h"
 #include "platform/shell.h"
 #include "popupmenu.h"
 #include "storage/mysqlite.h"
-#include "app/runguarded.h"
 
 #include <QMenu>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QStyle>
-#include <QMouseEvent>
 
 // Made inside the pane's grid container, where the grid puts it anyway: made without a parent,
 // the grid's adoption would work out the tile's style sheet rules a second time.
@@ -23,16 +23,20 @@ myQLabel::myQLabel(line_next* pane) : QLabel(pane ? pane->centralwidget_line_nex
     next = pane;
 }
 
-myQLabel::~myQLabel() { delete popMenu; }
+myQLabel::~myQLabel()
+{
+    delete popMenu;
+}
 
 QMenu* myQLabel::menu()
 {
     // Built on first use: thousands of tiles, and a menu is opened on few of them.
     if (!popMenu) {
-        popMenu = popup::build(this, {{QStringLiteral("修改名称"), QStringLiteral(":/skn/images/Modify.png")},
-                                      {QStringLiteral("删除"), QStringLiteral(":/skn/images/delete_1.png")},
-                                      {QStringLiteral("addSeparator"), {}},
-                                      {QStringLiteral("取消"), {}}});
+        popMenu = popup::build(
+            this, {{QStringLiteral("修改名称"), QStringLiteral(":/skn/images/Modify.png")},
+                   {QStringLiteral("删除"), QStringLiteral(":/skn/images/delete_1.png")},
+                   {QStringLiteral("addSeparator"), {}},
+                   {QStringLiteral("取消"), {}}});
         connect(popMenu, &QMenu::triggered, this, &myQLabel::menu_action);
     }
     return popMenu;
@@ -150,8 +154,8 @@ void myQLabel::menu_action(QAction* action)
 {
     const QString text = action->text();
     if (text == QStringLiteral("修改名称")) {
-        need::myshow->show_child(NameMode::RenameItem, QStringLiteral("修改名称？"), QStringLiteral("输入一个名称"),
-                                 this);
+        need::myshow->show_child(NameMode::RenameItem, QStringLiteral("修改名称？"),
+                                 QStringLiteral("输入一个名称"), this);
     } else if (text == QStringLiteral("删除")) {
         deleteItem();
     } else if (text == QStringLiteral("取消")) {

@@ -52,10 +52,19 @@ void exec(QMenu* menu, const QPoint& globalPos)
     menu->exec(globalPos);
 }
 
-void chooseNext(const QString& label) { g_nextChoice = label; }
+void chooseNext(const QString& label)
+{
+    g_nextChoice = label;
+}
 
-QMenu* lastMenu() { return g_lastMenu; }
+QMenu* lastMenu()
+{
+    return g_lastMenu;
+}
 
-QPoint lastPos() { return g_lastPos; }
+QPoint lastPos()
+{
+    return g_lastPos;
+}
 
 } // namespace popup

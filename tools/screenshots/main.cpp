@@ -50,8 +50,8 @@ int main(int argc, char** argv)
         const char* name;
         const QString& icon;
         int type;
-    } items[] = {{"文档", folder, 2},         {"下载", folder, 2},       {"图片", folder, 2},
-                 {"Qt 文档", web, 3},         {"SQLite", web, 3},        {"项目资料汇总", folder, 2}};
+    } items[] = {{"文档", folder, 2}, {"下载", folder, 2}, {"图片", folder, 2},
+                 {"Qt 文档", web, 3}, {"SQLite", web, 3},  {"项目资料汇总", folder, 2}};
     for (const auto& item : items)
         need::mysqlite->InsertTableLineNext(QString::fromUtf8(item.name), 4, item.icon, item.type,
                                             QStringLiteral("/tmp"));
