@@ -1,6 +1,7 @@
 #include "gettitle.h"
 
 #include "core/ondrelerror.h"
+#include "pagetext.h"
 #include "platform/dynamiclibrary.h"
 
 #include <QCoreApplication>
@@ -135,6 +136,7 @@ struct Response
 {
     long status = 0;
     QByteArray body;
+    QByteArray contentType; // the Content-Type header of the final answer, when it had one
 };
 
 enum class Headers
@@ -205,18 +207,24 @@ Response fetch(const QByteArray& url, Headers headers, const TitleFetchLimits& l
     easy.set(CURLOPT_WRITEFUNCTION, &onBody);
     easy.set(CURLOPT_WRITEDATA, static_cast<void*>(&download));
 
+    // Some servers compress their pages although nobody asked. libcurl decodes a compressed
+    // answer only when an accepted encoding is set ("" = every one it supports); the header
+    // that setting would add is removed again below, so the requests stay as they were.
+    easy.set(CURLOPT_ACCEPT_ENCODING, "");
+    QList<const char*> lines{"Accept-Encoding:"};
     if (headers == Headers::BrowserOnly) {
         // "Accept:" with no value removes curl's default Accept header: the request carries
         // the User-Agent alone (and the Host line that HTTP/1.1 needs).
-        for (const char* line : {kBrowserUserAgent, "Accept:"}) {
-            curl_slist* grown = api.slist_append(list.get(), line);
-            if (!grown)
-                throw OndrelError(QStringLiteral("out of memory"));
-            if (!list)
-                list.reset(grown);
-        }
-        easy.set(CURLOPT_HTTPHEADER, list.get());
+        lines = {kBrowserUserAgent, "Accept:", "Accept-Encoding:"};
     }
+    for (const char* line : std::as_const(lines)) {
+        curl_slist* grown = api.slist_append(list.get(), line);
+        if (!grown)
+            throw OndrelError(QStringLiteral("out of memory"));
+        if (!list)
+            list.reset(grown);
+    }
+    easy.set(CURLOPT_HTTPHEADER, list.get());
 
     const CURLcode rc = api.easy_perform(easy.get());
     if (rc != CURLE_OK && !(rc == CURLE_WRITE_ERROR && download.capped)) {
@@ -227,18 +235,20 @@ Response fetch(const QByteArray& url, Headers headers, const TitleFetchLimits& l
     }
     Response response;
     api.easy_getinfo(easy.get(), CURLINFO_RESPONSE_CODE, &response.status);
+    const char* contentType = nullptr;
+    if (api.easy_getinfo(easy.get(), CURLINFO_CONTENT_TYPE, &contentType) == CURLE_OK &&
+        contentType)
+        response.contentType = QByteArray(contentType);
     response.body = std::move(download.body);
     return response;
 }
 
-QString decodeGbk(const QByteArray& bytes)
+bool isValidUtf8(const QByteArray& bytes)
 {
-    // GB18030 is a superset of GB2312 and GBK that turns each invalid byte into U+FFFD; the
-    // names "GBK" and "GB2312" select ICU converters with other substitutes.
-    QStringDecoder decoder("GB18030", QStringDecoder::Flag::Stateless);
-    if (!decoder.isValid())
-        throw OndrelError(QStringLiteral("no GB18030 decoder available"));
-    return decoder.decode(bytes);
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    // decode() is lazy: the bytes are read only when its result becomes a string.
+    const QString text = decoder.decode(bytes);
+    return !decoder.hasError();
 }
 
 } // namespace
@@ -262,22 +272,52 @@ std::optional<QString> detectCharset(const QByteArray& bytes)
     return name;
 }
 
-QString titleFromPage(const QByteArray& page, const std::optional<QString>& detectorAnswer)
+QString pageDecoder(const QByteArray& page, const QByteArray& contentType,
+                    const std::optional<QString>& detectorAnswer)
 {
-    const bool gbk = !detectorAnswer || *detectorAnswer == QLatin1String("GB2312");
-    const QString text = gbk ? decodeGbk(page) : QString::fromUtf8(page);
+    // What the page says of itself wins over a guess: the detector guesses badly on short
+    // pages (a short GB2312 title comes out as WINDOWS-1252).
+    if (const std::optional<DeclaredCharset> declared = declaredCharset(page, contentType)) {
+        // Except a UTF-8 declaration that the bytes disprove: pages copied from a template
+        // keep its <meta charset="utf-8"> over GB2312 text, and the detector's guess reads
+        // them as their author saw them.
+        if (declared->decoder != QLatin1String("UTF-8") ||
+            declared->source == CharsetSource::ByteOrderMark || isValidUtf8(page) ||
+            !detectorAnswer)
+            return declared->decoder;
+    }
+    if (detectorAnswer && *detectorAnswer == QLatin1String("GB2312"))
+        return QStringLiteral("GB18030");
+    // Text that is valid UTF-8 beyond ASCII is UTF-8 by all odds: the detector, seeing only
+    // the first body (an empty one, say), may have no answer or name a single-byte encoding.
+    if (isValidUtf8(page))
+        return QStringLiteral("UTF-8");
+    // Without an answer, as the launcher always read such pages: as Chinese text.
+    if (!detectorAnswer)
+        return QStringLiteral("GB18030");
+    // An ASCII first body says nothing about the bytes beyond ASCII.
+    if (*detectorAnswer == QLatin1String("ASCII"))
+        return QStringLiteral("UTF-8");
+    return decoderForLabel(*detectorAnswer).value_or(QStringLiteral("UTF-8"));
+}
+
+QString titleFromPage(const QByteArray& page, const std::optional<QString>& detectorAnswer,
+                      const QByteArray& contentType)
+{
+    const QString text = decodePage(page, pageDecoder(page, contentType, detectorAnswer));
     // The dot stops at a line feed but not at a carriage return, so a title split over lines
     // is skipped; greedy, so two titles on one line are read as one.
     static const QRegularExpression title(QStringLiteral("<title>(.*)</title>"));
     const QRegularExpressionMatch match = title.match(text);
     if (!match.hasMatch())
         throw OndrelError(QStringLiteral("the page has no title"));
-    return match.captured(1);
+    return readableTitle(match.captured(1));
 }
 
-QString titleFromBodies(const QByteArray& firstBody, const QByteArray& secondBody)
+QString titleFromBodies(const QByteArray& firstBody, const QByteArray& secondBody,
+                        const QByteArray& contentType)
 {
-    return titleFromPage(secondBody, detectCharset(firstBody));
+    return titleFromPage(secondBody, detectCharset(firstBody), contentType);
 }
 
 QString get_title(const QString& url)
@@ -303,7 +343,7 @@ QString get_title(const QString& url, const TitleFetchLimits& limits)
 
     // The second fetch is read whatever its status: an error page's title is a title too.
     const Response second = fetch(address, Headers::BrowserOnly, limits);
-    return titleFromPage(second.body, answer);
+    return titleFromPage(second.body, answer, second.contentType);
 }
 
 } // namespace intake

@@ -28,11 +28,22 @@ QString get_title(const QString& url, const TitleFetchLimits& limits);
 // GB2312, GBK or GB18030, another encoding name otherwise, nothing when it has no answer.
 std::optional<QString> detectCharset(const QByteArray& bytes);
 
-// The title in `page` (the second fetch's body), decoded as GBK when `detectorAnswer` is
-// exactly "GB2312" or absent and as UTF-8 otherwise. Throws OndrelError when there is none.
-QString titleFromPage(const QByteArray& page, const std::optional<QString>& detectorAnswer);
+// The decoder that reads `page` (the second fetch's body): the encoding the page declares (its
+// byte-order mark, the charset of `contentType`, a <meta> declaration), else the detector's
+// answer about the first body: GB18030 for "GB2312"; UTF-8 when the page is valid UTF-8;
+// GB18030 when the detector has no answer; else the encoding it names when a decoder knows it
+// (UTF-8 for "ASCII" and for names no decoder knows).
+QString pageDecoder(const QByteArray& page, const QByteArray& contentType,
+                    const std::optional<QString>& detectorAnswer);
+
+// The title in `page`: the first one-line <title>...</title> of the decoded text, greedy, with
+// its character references decoded and the white space at both ends removed. Throws
+// OndrelError when there is none.
+QString titleFromPage(const QByteArray& page, const std::optional<QString>& detectorAnswer,
+                      const QByteArray& contentType = {});
 
 // The same with the detector run on `firstBody`: everything get_title does after its fetches.
-QString titleFromBodies(const QByteArray& firstBody, const QByteArray& secondBody);
+QString titleFromBodies(const QByteArray& firstBody, const QByteArray& secondBody,
+                        const QByteArray& contentType = {});
 
 } // namespace intake
