@@ -87,7 +87,7 @@ line* MyWindow::insertCategory(qint64 ID, const QString& title, const QList<Item
     auto* header = new line(verticalLayout_2->parentWidget());
     need::arr_line.append(header);
     header->ID = ID;
-    header->pushButton_fl->setText(title);
+    header->setTitle(title);
     verticalLayout_2->addWidget(header);
     line_next* pane = insertLine_next(ID, items);
     header->pane = pane;
@@ -297,7 +297,7 @@ void MyWindow::confirmclick()
             need::mysqlite->updateTableLine(header->ID, name);
             child_window->Edit_modif->clear();
             const int count = need::mysqlite->SelectLineNextCount(int(header->ID));
-            header->pushButton_fl->setText(headerTitle(name, count));
+            header->setTitle(headerTitle(name, count));
             child_window->close();
             break;
         }

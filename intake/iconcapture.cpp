@@ -83,7 +83,9 @@ std::pair<QString, QString> bitmapFromHIcon(const QString& filepath, int cid)
         std::memcpy(canvas.scanLine(kOffset + y) + kOffset * 4, icon.constScanLine(y),
                     kIconSize * 4);
 
-    const qsizetype dot = captured.displayName.indexOf(QLatin1Char('.'));
+    // A file's name loses everything from its first dot (its extensions); a name of its own,
+    // such as "Python (v3.11)", is kept whole.
+    const qsizetype dot = captured.ownName ? -1 : captured.displayName.indexOf(QLatin1Char('.'));
     const QString name = dot < 0 ? captured.displayName : captured.displayName.left(dot);
 
     const QString folder = QStringLiteral("./skn/images/") + QString::number(cid);

@@ -17,6 +17,9 @@ public:
     {
         QImage icon;         // the file's large icon, exactly 32 x 32, QImage::Format_ARGB32
         QString displayName; // what the shell shows as the file's name
+        // True when the display name is a name of its own (a desktop entry's Name) rather
+        // than the file's name: it is shown whole, dots included.
+        bool ownName = false;
     };
     // The icon and display name the shell shows for an existing file.
     virtual FileIcon fileIcon(const QString& path) = 0;

@@ -369,8 +369,10 @@ public:
             if (const auto entry = DesktopEntry::parse(*bytes)) {
                 const QString locale = QLocale().name();
                 const QString name = entry->localizedValue(QStringLiteral("Name"), locale);
-                if (!name.isEmpty())
+                if (!name.isEmpty()) {
                     result.displayName = name;
+                    result.ownName = true;
+                }
                 result.icon =
                     renderEntryIcon(entry->localizedValue(QStringLiteral("Icon"), locale));
             }
@@ -399,11 +401,18 @@ public:
         QStringView single(text);
         if (single.endsWith(QLatin1String("\r\n")))
             single.chop(2);
-        else if (single.endsWith(QLatin1Char('\n')))
+        else if (single.endsWith(QLatin1Char('\n')) || single.endsWith(QLatin1Char('\r')))
             single.chop(1);
         if (!single.contains(QLatin1Char('\n')) && !single.contains(QLatin1Char('\r'))) {
-            const auto path = localPathOfFileUrl(single.toString());
-            return path ? *path : text;
+            if (const auto path = localPathOfFileUrl(single.toString()))
+                return *path;
+            // File managers send a plain path with a line end (CR LF from some, LF from
+            // others): the path it names is the item. Anything else keeps its line end, as a
+            // web address does.
+            if (single.size() != text.size() && !single.isEmpty() &&
+                QFileInfo::exists(single.toString()))
+                return single.toString();
+            return text;
         }
 
         // Several lines name no single item; converting each line still shows the intake

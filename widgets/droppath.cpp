@@ -4,16 +4,40 @@
 #include "app/runguarded.h"
 #include "platform/shell.h"
 
+#include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QMimeData>
+
+namespace {
+
+// Answers a copy (or, where the source offers none, a link), never the move a source may
+// propose: a file manager deletes what it was told has moved.
+bool answerAsCopy(QDropEvent* event)
+{
+    for (Qt::DropAction action : {Qt::CopyAction, Qt::LinkAction}) {
+        if (event->possibleActions() & action) {
+            event->setDropAction(action);
+            event->accept();
+            return true;
+        }
+    }
+    event->ignore();
+    return false;
+}
+
+} // namespace
+
+void acceptDrag(QDragEnterEvent* event)
+{
+    answerAsCopy(event);
+}
 
 void receiveDrop(QDropEvent* event, const DropContainer& container,
                  const std::function<void(const Item&)>& show)
 {
     const QString text = platform::shell().dropPayload(event->mimeData()->text());
-    if (text.isEmpty())
+    if (text.isEmpty() || !answerAsCopy(event))
         return;
-    event->acceptProposedAction();
     runGuarded([&] {
         const std::optional<Item> item = need::writetosqlite(text, container.cid, container.name);
         if (item)

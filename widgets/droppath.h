@@ -6,6 +6,7 @@
 #include <functional>
 #include <optional>
 
+class QDragEnterEvent;
 class QDropEvent;
 
 // Where a dropped item is stored: a category or a fixed page (by its cid), or a bottom slot
@@ -26,3 +27,8 @@ struct DropContainer
 // and ends the drop there, with nothing shown.
 void receiveDrop(QDropEvent* event, const DropContainer& container,
                  const std::function<void(const Item&)>& show);
+
+// Every drag that enters a drop target is welcome, whatever it carries, as a copy: an item
+// only points at its target, and a drag source told "moved" may delete its file. A drag that
+// offers neither a copy nor a link is refused.
+void acceptDrag(QDragEnterEvent* event);

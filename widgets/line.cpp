@@ -59,9 +59,23 @@ QMenu* line::menu()
     return popMenu;
 }
 
+void line::setTitle(const QString& title)
+{
+    // A button reads "&" as the mark of a keyboard shortcut: "R&D" would show as "RD" with the
+    // D underlined. Doubled, it shows as typed.
+    QString text = title;
+    pushButton_fl->setText(text.replace(QLatin1Char('&'), QLatin1String("&&")));
+}
+
+QString line::title() const
+{
+    QString text = pushButton_fl->text();
+    return text.replace(QLatin1String("&&"), QLatin1String("&"));
+}
+
 void line::refreshpanetitle(int k)
 {
-    pushButton_fl->setText(rewriteCount(pushButton_fl->text(), k));
+    setTitle(rewriteCount(title(), k));
 }
 
 void line::mychoose()
@@ -121,7 +135,7 @@ void line::deleteCategory()
 
 void line::dragEnterEvent(QDragEnterEvent* event)
 {
-    event->acceptProposedAction();
+    acceptDrag(event);
 }
 
 void line::dropEvent(QDropEvent* event)

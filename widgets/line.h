@@ -23,6 +23,9 @@ public:
     // The category's item pane, directly below the row.
     line_next* pane = nullptr;
 
+    // The title as shown: "name {count}" with the name exactly as typed.
+    void setTitle(const QString& title);
+    QString title() const;
     // Rewrites every run of ASCII digits in the title with `k`.
     void refreshpanetitle(int k);
     // The context menu, built when first needed.

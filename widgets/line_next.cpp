@@ -141,7 +141,7 @@ void line_next::refreshpanetitle()
 
 void line_next::dragEnterEvent(QDragEnterEvent* event)
 {
-    event->acceptProposedAction();
+    acceptDrag(event);
 }
 
 void line_next::dropEvent(QDropEvent* event)

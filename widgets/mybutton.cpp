@@ -38,7 +38,7 @@ void MyButton::mycheck()
 
 void MyButton::dragEnterEvent(QDragEnterEvent* event)
 {
-    event->acceptProposedAction();
+    acceptDrag(event);
 }
 
 void MyButton::dropEvent(QDropEvent* event)
