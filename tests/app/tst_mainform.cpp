@@ -52,9 +52,8 @@ private Q_SLOTS:
     void titleBarGeometry()
     {
         WindowFixture f;
-        MyWindow* w = f.start();
-        w->show();
-        QVERIFY(QTest::qWaitForWindowExposed(w));
+        MyWindow* w = f.startShown();
+        QVERIFY(w);
         QCOMPARE(w->label_icon->size(), QSize(134, 34));
         QCOMPARE(w->pushButton_min->size(), QSize(30, 30));
         QCOMPARE(w->pushButton_max->size(), QSize(30, 30));
@@ -71,21 +70,35 @@ private Q_SLOTS:
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("className");
         const char* rows[][2] = {
-            {"centralwidget", "QWidget"},        {"label_icon", "QLabel"},
-            {"pushButton_min", "QPushButton"},   {"pushButton_max", "QPushButton"},
-            {"lineEdit1", "QLineEdit"},          {"pushButton_sceach", "QPushButton"},
-            {"frame", "QFrame"},                 {"pushButton_pan1", "QPushButton"},
-            {"pushButton_pan2", "QPushButton"},  {"pushButton_pan3", "QPushButton"},
-            {"pushButton_pan4", "QPushButton"},  {"stackedWidget", "QStackedWidget"},
-            {"widget", "QWidget"},               {"page_1", "QWidget"},
-            {"page_2", "QWidget"},               {"page_3", "QWidget"},
-            {"page_4", "QWidget"},               {"page_5", "QWidget"},
-            {"scrollArea", "QScrollArea"},       {"scrollArea_2", "QScrollArea"},
-            {"scrollArea_3", "QScrollArea"},     {"scrollArea_4", "QScrollArea"},
-            {"scrollArea_5", "QScrollArea"},     {"scrollAreaWidgetContents", "QWidget"},
+            {"centralwidget", "QWidget"},
+            {"label_icon", "QLabel"},
+            {"pushButton_min", "QPushButton"},
+            {"pushButton_max", "QPushButton"},
+            {"lineEdit1", "QLineEdit"},
+            {"pushButton_sceach", "QPushButton"},
+            {"frame", "QFrame"},
+            {"pushButton_pan1", "QPushButton"},
+            {"pushButton_pan2", "QPushButton"},
+            {"pushButton_pan3", "QPushButton"},
+            {"pushButton_pan4", "QPushButton"},
+            {"stackedWidget", "QStackedWidget"},
+            {"widget", "QWidget"},
+            {"page_1", "QWidget"},
+            {"page_2", "QWidget"},
+            {"page_3", "QWidget"},
+            {"page_4", "QWidget"},
+            {"page_5", "QWidget"},
+            {"scrollArea", "QScrollArea"},
+            {"scrollArea_2", "QScrollArea"},
+            {"scrollArea_3", "QScrollArea"},
+            {"scrollArea_4", "QScrollArea"},
+            {"scrollArea_5", "QScrollArea"},
+            {"scrollAreaWidgetContents", "QWidget"},
             {"scrollAreaWidgetContents_5", "QWidget"},
-            {"pushButton_1", "QPushButton"},     {"pushButton_2", "QPushButton"},
-            {"bottomButton1", "MyButton"},       {"bottomButton6", "MyButton"},
+            {"pushButton_1", "QPushButton"},
+            {"pushButton_2", "QPushButton"},
+            {"bottomButton1", "MyButton"},
+            {"bottomButton6", "MyButton"},
         };
         for (const auto& r : rows)
             QTest::newRow(r[0]) << QString::fromLatin1(r[0]) << QString::fromLatin1(r[1]);
@@ -135,8 +148,10 @@ private Q_SLOTS:
             QStringLiteral("#frame{border-style: hidden;background-color: rgb(236, 249, 253);}"),
             QStringLiteral("#pushButton_sceach{background-image: url(:/skn/images/搜索.png);"
                            "background-repeat:no-repeat;background-position:center;}"),
-            QStringLiteral("#pushButton_sceach:hover{background-image: url(:/skn/images/搜索1.png);}"),
-            QStringLiteral("#pushButton_sceach:pressed{background-image: url(:/skn/images/搜索.png);}"),
+            QStringLiteral(
+                "#pushButton_sceach:hover{background-image: url(:/skn/images/搜索1.png);}"),
+            QStringLiteral(
+                "#pushButton_sceach:pressed{background-image: url(:/skn/images/搜索.png);}"),
             QStringLiteral("#pushButton_max{background-image: url(:/skn/images/关闭_01.png);"
                            "background-repeat:no-repeat;background-position:center;}"),
             QStringLiteral("#pushButton_min{background-image: url(:/skn/images/最小化1.png);"
@@ -150,14 +165,21 @@ private Q_SLOTS:
             QStringLiteral("#pushButton_pan3{border-image: url(:/skn/images/网页_01.png);}"),
             QStringLiteral("#pushButton_pan4{border-image: url(:/skn/images/文件夹_01.png);}"),
             QStringLiteral("#pushButton_pan1:hover{border-image: url(:/skn/images/软件_02.png);}"),
-            QStringLiteral("#pushButton_pan2:hover{border-image: url(:/skn/images/工具箱_02.png);}"),
+            QStringLiteral(
+                "#pushButton_pan2:hover{border-image: url(:/skn/images/工具箱_02.png);}"),
             QStringLiteral("#pushButton_pan3:hover{border-image: url(:/skn/images/网页_02.png);}"),
-            QStringLiteral("#pushButton_pan4:hover{border-image: url(:/skn/images/文件夹_02.png);}"),
-            QStringLiteral("#pushButton_pan1:checked{border-image: url(:/skn/images/软件_03.png);}"),
-            QStringLiteral("#pushButton_pan2:checked{border-image: url(:/skn/images/工具箱_03.png);}"),
-            QStringLiteral("#pushButton_pan3:checked{border-image: url(:/skn/images/网页_03.png);}"),
-            QStringLiteral("#pushButton_pan4:checked{border-image: url(:/skn/images/文件夹_03.png);}"),
-            QStringLiteral("QScrollArea{border-style: hidden;background-color: rgb(255, 255, 255);}"),
+            QStringLiteral(
+                "#pushButton_pan4:hover{border-image: url(:/skn/images/文件夹_02.png);}"),
+            QStringLiteral(
+                "#pushButton_pan1:checked{border-image: url(:/skn/images/软件_03.png);}"),
+            QStringLiteral(
+                "#pushButton_pan2:checked{border-image: url(:/skn/images/工具箱_03.png);}"),
+            QStringLiteral(
+                "#pushButton_pan3:checked{border-image: url(:/skn/images/网页_03.png);}"),
+            QStringLiteral(
+                "#pushButton_pan4:checked{border-image: url(:/skn/images/文件夹_03.png);}"),
+            QStringLiteral(
+                "QScrollArea{border-style: hidden;background-color: rgb(255, 255, 255);}"),
             QStringLiteral("#pushButton_1{background-image: url(:/skn/images/菜单_01.png);"
                            "background-repeat:no-repeat;background-position:center;}"),
             QStringLiteral("#pushButton_2{background-image: url(:/skn/images/设置_01.png);"
@@ -180,16 +202,16 @@ private Q_SLOTS:
             const char* name;
             int w, h;
         } images[] = {
-            {"logo.png", 48, 48},      {"desk.png", 134, 34},      {"最小化1.png", 20, 20},
-            {"关闭_01.png", 20, 20},   {"搜索.png", 16, 16},       {"搜索1.png", 20, 20},
-            {"软件_01.png", 24, 24},   {"软件_02.png", 24, 24},    {"软件_03.png", 24, 24},
-            {"工具箱_01.png", 24, 24}, {"工具箱_02.png", 24, 24},  {"工具箱_03.png", 24, 24},
-            {"网页_01.png", 24, 23},   {"网页_02.png", 24, 23},    {"网页_03.png", 24, 23},
-            {"文件夹_01.png", 24, 24}, {"文件夹_02.png", 24, 24},  {"文件夹_03.png", 24, 24},
-            {"菜单_01.png", 24, 24},   {"设置_01.png", 24, 24},    {"add.png", 16, 16},
-            {"delete.png", 16, 16},    {"Modify.png", 16, 16},     {"delete_1.png", 26, 26},
-            {"赞助开发.png", 16, 16},  {"ie_1.png", 48, 48},       {"文件夹.png", 48, 48},
-            {"展开标识_01.png", 9, 9}, {"展开标识_02.png", 9, 9},  {"support.png", 150, 150},
+            {"logo.png", 48, 48},      {"desk.png", 134, 34},     {"最小化1.png", 20, 20},
+            {"关闭_01.png", 20, 20},   {"搜索.png", 16, 16},      {"搜索1.png", 20, 20},
+            {"软件_01.png", 24, 24},   {"软件_02.png", 24, 24},   {"软件_03.png", 24, 24},
+            {"工具箱_01.png", 24, 24}, {"工具箱_02.png", 24, 24}, {"工具箱_03.png", 24, 24},
+            {"网页_01.png", 24, 23},   {"网页_02.png", 24, 23},   {"网页_03.png", 24, 23},
+            {"文件夹_01.png", 24, 24}, {"文件夹_02.png", 24, 24}, {"文件夹_03.png", 24, 24},
+            {"菜单_01.png", 24, 24},   {"设置_01.png", 24, 24},   {"add.png", 16, 16},
+            {"delete.png", 16, 16},    {"Modify.png", 16, 16},    {"delete_1.png", 26, 26},
+            {"赞助开发.png", 16, 16},  {"ie_1.png", 48, 48},      {"文件夹.png", 48, 48},
+            {"展开标识_01.png", 9, 9}, {"展开标识_02.png", 9, 9}, {"support.png", 150, 150},
         };
         for (const auto& i : images)
             QTest::newRow(i.name) << QStringLiteral(":/skn/images/") + QString::fromUtf8(i.name)

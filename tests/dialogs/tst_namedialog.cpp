@@ -129,12 +129,12 @@ private Q_SLOTS:
         QVERIFY(header->acceptDrops());
         QVERIFY(pane->acceptDrops());
         const QString folder = f.path(u"Projects"_s);
-        QVERIFY(ui::makeFolder(folder));
-        QVERIFY(ui::dropText(header, ui::fileUrl(folder)));
+        QVERIFY(createFolder(folder));
+        QVERIFY(dropTextAcceptedOnEnter(header, fileUrl(folder)));
         QCOMPARE(header->pushButton_fl->text(), u"Tools {1}"_s);
         const QString file = f.path(u"notes.txt"_s);
-        QVERIFY(ui::makeFile(file));
-        QVERIFY(ui::dropText(pane, ui::fileUrl(file)));
+        QVERIFY(writeFile(file));
+        QVERIFY(dropTextAcceptedOnEnter(pane, fileUrl(file)));
         QCOMPARE(header->pushButton_fl->text(), u"Tools {2}"_s);
         QCOMPARE(f.db().SelectLineNextCount(int(header->ID)), 2);
 
@@ -154,9 +154,9 @@ private Q_SLOTS:
         line* header = need::arr_line.at(2);
         QCOMPARE(header->pushButton_fl->text().right(4), u" {0}"_s);
         for (int i = 0; i < 3; ++i)
-            f.db().InsertTableLineNext(u"item %1"_s.arg(i), int(header->ID), ui::folderIcon(),
+            f.db().InsertTableLineNext(u"item %1"_s.arg(i), int(header->ID), folderIcon(),
                                        ItemType::Folder, f.dir.path());
-        f.db().InsertTableLineNext(u"elsewhere"_s, int(need::arr_line.at(0)->ID), ui::folderIcon(),
+        f.db().InsertTableLineNext(u"elsewhere"_s, int(need::arr_line.at(0)->ID), folderIcon(),
                                    ItemType::Folder, f.dir.path());
         QStringList titles = headerTitles();
 
@@ -181,10 +181,10 @@ private Q_SLOTS:
     {
         WindowFixture f;
         const qint64 id = f.db()
-                              .InsertTableLineNext(u"old name"_s, Cid::FixedPage1, ui::folderIcon(),
+                              .InsertTableLineNext(u"old name"_s, Cid::FixedPage1, folderIcon(),
                                                    ItemType::Folder, f.dir.path())
                               .second;
-        f.db().InsertTableLineNext(u"other"_s, Cid::FixedPage1, ui::folderIcon(), ItemType::Folder,
+        f.db().InsertTableLineNext(u"other"_s, Cid::FixedPage1, folderIcon(), ItemType::Folder,
                                    f.dir.path());
         MyWindow* w = f.start();
         QVERIFY(ui::showAt(w, {100, 50}));
@@ -281,7 +281,7 @@ private Q_SLOTS:
     {
         QFETCH(QString, name);
         WindowFixture f;
-        f.db().InsertTableLineNext(u"item"_s, Cid::FixedPage1, ui::folderIcon(), ItemType::Folder,
+        f.db().InsertTableLineNext(u"item"_s, Cid::FixedPage1, folderIcon(), ItemType::Folder,
                                    f.dir.path());
         MyWindow* w = f.start();
         QVERIFY(ui::showAt(w, {100, 50}));

@@ -1,6 +1,7 @@
+#include "core/ondrelerror.h"
+#include "envoverride.h"
 #include "httptestserver.h"
 #include "intake/gettitle.h"
-#include "core/ondrelerror.h"
 
 #include <QCursor>
 #include <QDir>
@@ -60,32 +61,6 @@ intake::TitleFetchLimits shortLimits()
     limits.totalTimeout = 2s;
     return limits;
 }
-
-// Sets (or clears) an environment variable for one scope.
-class EnvOverride
-{
-public:
-    EnvOverride(const char* name, const QByteArray& value)
-        : m_name(name), m_had(qEnvironmentVariableIsSet(name)), m_old(qgetenv(name))
-    {
-        if (value.isNull())
-            qunsetenv(name);
-        else
-            qputenv(name, value);
-    }
-    ~EnvOverride()
-    {
-        if (m_had)
-            qputenv(m_name, m_old);
-        else
-            qunsetenv(m_name);
-    }
-
-private:
-    const char* m_name;
-    bool m_had;
-    QByteArray m_old;
-};
 
 } // namespace
 

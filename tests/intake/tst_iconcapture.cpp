@@ -1,5 +1,6 @@
-#include "intake/iconcapture.h"
 #include "core/ondrelerror.h"
+#include "envoverride.h"
+#include "intake/iconcapture.h"
 #include "tests/support/fakeshell.h"
 
 #include <QDir>
@@ -39,29 +40,6 @@ public:
 
 private:
     QSize m_size;
-};
-
-// Sets an environment variable for one scope.
-class EnvOverride
-{
-public:
-    EnvOverride(const char* name, const QByteArray& value)
-        : m_name(name), m_had(qEnvironmentVariableIsSet(name)), m_old(qgetenv(name))
-    {
-        qputenv(name, value);
-    }
-    ~EnvOverride()
-    {
-        if (m_had)
-            qputenv(m_name, m_old);
-        else
-            qunsetenv(m_name);
-    }
-
-private:
-    const char* m_name;
-    bool m_had;
-    QByteArray m_old;
 };
 
 } // namespace
@@ -230,8 +208,7 @@ void TestIconCapture::names_data()
     QTest::newRow("300 characters, once too long for a picture")
         << QString(300, u'n') << QString(300, u'n') << QString(251, u'n') + u".png"_s;
     const QString longAscii(255, u'a');
-    QTest::newRow("255-byte name")
-        << longAscii << longAscii << QString(251, u'a') + u".png"_s;
+    QTest::newRow("255-byte name") << longAscii << longAscii << QString(251, u'a') + u".png"_s;
     const QString longChinese = u"文"_s.repeated(85);
     QTest::newRow("255 bytes of Chinese cut at a character")
         << longChinese << longChinese << u"文"_s.repeated(83) + u".png"_s;

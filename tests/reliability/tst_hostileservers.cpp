@@ -2,11 +2,11 @@
 // reads at most its body cap, crashes nothing, and what is stored is nothing or a name that
 // the tile shows as plain text. The launcher's own bounds (TitleFetchLimits defaults): 10 s to
 // connect, 20 s per fetch, 10 redirects, 4 MiB of body per fetch; tests use shorter ones.
-#include "droptext.h"
-#include "hostileserver.h"
-#include "tests/intake/httptestserver.h"
-#include "intake/gettitle.h"
 #include "core/ondrelerror.h"
+#include "drops.h"
+#include "hostileserver.h"
+#include "intake/gettitle.h"
+#include "tests/intake/httptestserver.h"
 #include "windowfixture.h"
 
 #include <QApplication>
@@ -45,7 +45,8 @@ QByteArray gzip(const QByteArray& data)
 }
 
 // Enough plain text that the detector has something to go on.
-const QByteArray kAsciiBody = QByteArray("<p>An ordinary English page with plain text.</p>\n").repeated(20);
+const QByteArray kAsciiBody =
+    QByteArray("<p>An ordinary English page with plain text.</p>\n").repeated(20);
 
 QByteArray page(const QByteArray& titleBytes)
 {
@@ -123,8 +124,8 @@ void TestHostileServers::droppedAddressStoresNothingOrPlainText_data()
     QTest::addColumn<QString>("stored"); // null: nothing stored
 
     const QByteArray huge = QByteArray("Ab中").repeated(200 * 1024); // 1 MiB, 600 K characters
-    QTest::newRow("1 MiB title")
-        << QList<CannedReply>{reply(page(huge)), reply(page(huge))} << QString::fromUtf8(huge);
+    QTest::newRow("1 MiB title") << QList<CannedReply>{reply(page(huge)), reply(page(huge))}
+                                 << QString::fromUtf8(huge);
     const QByteArray markup =
         "<b>bold</b> <img src=x onerror=alert(1)> <a href='http://evil'>x</a> &lt;tag&gt;";
     QTest::newRow("title holding HTML markup")
@@ -167,7 +168,7 @@ void TestHostileServers::droppedAddressStoresNothingOrPlainText()
     line* header = need::arr_line.at(0);
     const QString url = server.url(QStringLiteral("/page"));
 
-    dropText(header, url);
+    dropTextAcceptedOnEnter(header, url);
 
     const QList<Item> items = f.db().SceashLineNext(QString());
     for (const ReceivedRequest& request : server.requests())

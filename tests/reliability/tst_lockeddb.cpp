@@ -1,7 +1,7 @@
 // line.db locked by someone else for longer than the launcher's busy time-out: a drop, a rename
 // and a settings confirm each fail cleanly (nothing half-done is shown, the window goes on
 // working) and succeed once the lock is gone.
-#include "droptext.h"
+#include "drops.h"
 #include "widgets/popupmenu.h"
 #include "windowfixture.h"
 
@@ -25,14 +25,18 @@ namespace {
 class ExclusiveLock
 {
 public:
-    enum class Holder { Connection, Process };
+    enum class Holder
+    {
+        Connection,
+        Process
+    };
 
     ExclusiveLock(const QString& file, Holder holder) : m_holder(holder)
     {
         if (holder == Holder::Connection) {
-            m_locked = sqlite3_open(QFile::encodeName(file).constData(), &m_db) == SQLITE_OK &&
-                       sqlite3_exec(m_db, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr) ==
-                           SQLITE_OK;
+            m_locked =
+                sqlite3_open(QFile::encodeName(file).constData(), &m_db) == SQLITE_OK &&
+                sqlite3_exec(m_db, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr) == SQLITE_OK;
             return;
         }
         m_process.start(QStandardPaths::findExecutable(QStringLiteral("sqlite3")), {file});
@@ -72,7 +76,14 @@ private:
     bool m_locked = false;
 };
 
-enum class Action { DropOnHeader, DropOnPane, RenameCategory, RenameItem, ConfirmSettings };
+enum class Action
+{
+    DropOnHeader,
+    DropOnPane,
+    RenameCategory,
+    RenameItem,
+    ConfirmSettings
+};
 
 void chooseFromContextMenu(QWidget* widget, const QString& entry)
 {
@@ -152,8 +163,10 @@ void TestLockedDb::failsCleanlyWhileLockedThenSucceeds()
 
     WindowFixture f;
     const qint64 itemId =
-        f.db().InsertTableLineNext(QStringLiteral("old name"), 1, QStringLiteral(":/skn/images/ie_1.png"),
-                                   ItemType::WebAddress, QStringLiteral("http://example.com/"))
+        f.db()
+            .InsertTableLineNext(QStringLiteral("old name"), 1,
+                                 QStringLiteral(":/skn/images/ie_1.png"), ItemType::WebAddress,
+                                 QStringLiteral("http://example.com/"))
             .second;
     MyWindow* w = f.start();
     QDir(f.dir.path()).mkpath(QStringLiteral("in"));
@@ -169,12 +182,12 @@ void TestLockedDb::failsCleanlyWhileLockedThenSucceeds()
     std::function<void()> act;
     switch (action) {
     case Action::DropOnHeader:
-        act = [&] { dropText(header, dropped); };
+        act = [&] { dropTextAcceptedOnEnter(header, dropped); };
         break;
     case Action::DropOnPane:
         header->pushButton_down->click();
         QVERIFY(pane->isVisibleTo(w));
-        act = [&] { dropText(pane, dropped); };
+        act = [&] { dropTextAcceptedOnEnter(pane, dropped); };
         break;
     case Action::RenameCategory:
         chooseFromContextMenu(header, QStringLiteral("栏目改名"));

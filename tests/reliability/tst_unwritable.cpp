@@ -1,9 +1,9 @@
 // Missing or unwritable pieces: a read-only program directory at the very first start, an icon
 // cache that cannot be written, a line.db that the system only lets us read, and a full disk.
 // Tests run as root, for whom file modes stop nothing: read-only mounts and a small tmpfs do.
-#include "droptext.h"
-#include "intake/iconcapture.h"
 #include "core/ondrelerror.h"
+#include "drops.h"
+#include "intake/iconcapture.h"
 #include "windowfixture.h"
 
 #include <QApplication>
@@ -67,8 +67,8 @@ QStringList integrity(const QString& file)
 {
     sqlite3* db = nullptr;
     QStringList result;
-    if (sqlite3_open_v2(QFile::encodeName(file).constData(), &db, SQLITE_OPEN_READONLY,
-                        nullptr) == SQLITE_OK) {
+    if (sqlite3_open_v2(QFile::encodeName(file).constData(), &db, SQLITE_OPEN_READONLY, nullptr) ==
+        SQLITE_OK) {
         sqlite3_stmt* st = nullptr;
         if (sqlite3_prepare_v2(db, "PRAGMA integrity_check", -1, &st, nullptr) == SQLITE_OK) {
             while (sqlite3_step(st) == SQLITE_ROW)
@@ -184,14 +184,14 @@ void TestUnwritable::fileDropNeedsAWritableIconCache()
     const QStringList filesBefore = filesBelow(f.path(QStringLiteral("skn")));
     line* header = need::arr_line.at(0);
 
-    dropText(header, dropped);
+    dropTextAcceptedOnEnter(header, dropped);
     QCOMPARE(header->pushButton_fl->text(), QStringLiteral("常用软件 {0}"));
     QCOMPARE(need::arr_next.at(0)->tileCount(), 0);
     QVERIFY(f.db().SceashLineNext(QString()).isEmpty());
     QCOMPARE(filesBelow(f.path(QStringLiteral("skn"))), filesBefore);
 
     // A folder needs no captured picture: the same header still takes one.
-    dropText(header, f.path(QStringLiteral("in/Music")));
+    dropTextAcceptedOnEnter(header, f.path(QStringLiteral("in/Music")));
     QCOMPARE(header->pushButton_fl->text(), QStringLiteral("常用软件 {1}"));
     QCOMPARE(f.db().SceashLineNext(QString()).size(), 1);
 }
@@ -209,7 +209,7 @@ void TestUnwritable::readOnlyDatabaseRefusesDropsCleanly()
     f.restart();
     QCOMPARE(need::arr_line.at(0)->pushButton_fl->text(), QStringLiteral("常用软件 {1}"));
 
-    dropText(need::arr_line.at(0), f.dir.path());
+    dropTextAcceptedOnEnter(need::arr_line.at(0), f.dir.path());
     QCOMPARE(need::arr_line.at(0)->pushButton_fl->text(), QStringLiteral("常用软件 {1}"));
     QCOMPARE(need::arr_next.at(0)->tileCount(), 1);
     QCOMPARE(f.db().SceashLineNext(QString()).size(), 1);
@@ -233,7 +233,7 @@ void TestUnwritable::fullDiskStoresNothingAndRecovers()
         QVERIFY(dropped.open(QIODevice::WriteOnly));
     }
     line* header = need::arr_line.at(0);
-    dropText(header, folder);
+    dropTextAcceptedOnEnter(header, folder);
     QCOMPARE(header->pushButton_fl->text(), QStringLiteral("常用软件 {1}"));
     const QList<Item> stored = f.db().SceashLineNext(QString());
 
@@ -241,7 +241,7 @@ void TestUnwritable::fullDiskStoresNothingAndRecovers()
     QVERIFY(fill(filler));
     // A file needs room for its picture, a folder for the journal of its row.
     for (const QString& dropped : {file, folder}) {
-        dropText(header, dropped);
+        dropTextAcceptedOnEnter(header, dropped);
         QCOMPARE(header->pushButton_fl->text(), QStringLiteral("常用软件 {1}"));
         QCOMPARE(need::arr_next.at(0)->tileCount(), 1);
     }
@@ -254,7 +254,7 @@ void TestUnwritable::fullDiskStoresNothingAndRecovers()
     QVERIFY(filesBelow(f.path(QStringLiteral("skn/images/2"))).isEmpty());
 
     QVERIFY(QFile::remove(filler));
-    dropText(header, file);
+    dropTextAcceptedOnEnter(header, file);
     QCOMPARE(header->pushButton_fl->text(), QStringLiteral("常用软件 {2}"));
     QCOMPARE(f.db().SceashLineNext(QString()).size(), 2);
     QCOMPARE(QImage(f.path(QStringLiteral("skn/images/1/report.png"))).size(), QSize(48, 48));

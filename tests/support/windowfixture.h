@@ -10,6 +10,7 @@
 #include "dialogs/messagebox.h"
 #include "fakeshell.h"
 #include "storage/mysqlite.h"
+#include "testfiles.h"
 #include "widgets/line.h"
 #include "widgets/line_next.h"
 #include "widgets/myqlabel.h"
@@ -44,6 +45,14 @@ public:
         need::myshow = window.get();
         return window.get();
     }
+    // Starts and shows the main window; null when it is never exposed. Layouts are only laid
+    // out (and hit areas only valid) once a window has been shown.
+    MyWindow* startShown()
+    {
+        MyWindow* w = start();
+        w->show();
+        return QTest::qWaitForWindowExposed(w) ? w : nullptr;
+    }
     // Closes the window and the database, then opens both again on the same directory.
     MyWindow* restart()
     {
@@ -55,6 +64,22 @@ public:
 
     MySqlite& db() { return *need::mysqlite; }
     QString path(const QString& name) const { return dir.filePath(name); }
+
+    // A new file or folder to drop, under in/, apart from line.db and the icon cache. Returns
+    // its path.
+    QString pathOfNewFile(const QString& name) const
+    {
+        createFolder(path(QStringLiteral("in")));
+        const QString file = path(QStringLiteral("in/") + name);
+        writeFile(file, "launcher test file\n");
+        return file;
+    }
+    QString pathOfNewFolder(const QString& name) const
+    {
+        const QString folder = path(QStringLiteral("in/") + name);
+        createFolder(folder);
+        return folder;
+    }
 
     QTemporaryDir dir;
     FakeShell shell;

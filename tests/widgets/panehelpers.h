@@ -1,101 +1,71 @@
 #pragma once
 
-#include "windowfixture.h"
+#include "drops.h"
 #include "widgets/popupmenu.h"
+#include "windowfixture.h"
 
 #include <QApplication>
 #include <QContextMenuEvent>
-#include <QDir>
-#include <QDragEnterEvent>
-#include <QDropEvent>
-#include <QFile>
 #include <QGridLayout>
-#include <QMimeData>
 #include <QPushButton>
 #include <QStringList>
 #include <QUrl>
 
-// Small tools shared by the pane, header and tile tests: synthetic drops, files to drop,
+// Small tools shared by the pane, header and tile tests: a path dropped in each of its forms,
 // the registry's panes by position and the grid as a list of cells.
 namespace panes {
 
-inline const QString folderIcon = QStringLiteral(":/skn/images/文件夹.png");
-
-// A drag that enters `target` and drops there, as the window system delivers it: the enter
-// picks the widget that takes the drop (the target or the nearest parent accepting drops),
-// and the drop goes to that widget. Returns whether the drop was accepted.
-inline bool drop(QWidget* target, const QMimeData& mime)
-{
-    const QPoint at = target->rect().center();
-    QDragEnterEvent enter(at, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(target, &enter);
-    QDropEvent dropped(QPointF(at), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(target, &dropped);
-    return dropped.isAccepted();
-}
-
-inline bool dropText(QWidget* target, const QString& text)
-{
-    QMimeData mime;
-    mime.setText(text);
-    return drop(target, mime);
-}
-
-inline bool dropUrls(QWidget* target, const QList<QUrl>& urls)
-{
-    QMimeData mime;
-    mime.setUrls(urls);
-    return drop(target, mime);
-}
-
 // How a dropped path travels: as the plain path, as a file URL in the text, or as a URL list
 // alone (what file managers send).
-enum class Payload { Path, FileUrlText, UrlsOnly };
+enum class Payload
+{
+    Path,
+    FileUrlText,
+    UrlsOnly
+};
 
+// Returns whether the drop was accepted.
 inline bool dropPath(QWidget* target, const QString& path, Payload payload)
 {
     switch (payload) {
     case Payload::Path:
-        return dropText(target, path);
+        return dropTextAcceptedOnDrop(target, path);
     case Payload::FileUrlText:
-        return dropText(target, QUrl::fromLocalFile(path).toString());
+        return dropTextAcceptedOnDrop(target, fileUrl(path));
     case Payload::UrlsOnly:
-        return dropUrls(target, {QUrl::fromLocalFile(path)});
+        return dropUrlsAcceptedOnDrop(target, {QUrl::fromLocalFile(path)});
     }
     return false;
-}
-
-// A file or folder to drop, kept apart from line.db and the icon cache.
-inline QString makeFile(const WindowFixture& f, const QString& name)
-{
-    QDir(f.dir.path()).mkpath(QStringLiteral("in"));
-    const QString path = f.path(QStringLiteral("in/") + name);
-    QFile file(path);
-    if (file.open(QIODevice::WriteOnly))
-        file.write("launcher test file\n");
-    return path;
-}
-
-inline QString makeFolder(const WindowFixture& f, const QString& name)
-{
-    const QString path = f.path(QStringLiteral("in/") + name);
-    QDir().mkpath(path);
-    return path;
 }
 
 // Stores an item straight into the database (before start() it shows at start-up).
 inline qint64 addItem(WindowFixture& f, const QString& name, int cid,
                       const QString& filepath = QStringLiteral("/nowhere/target"))
 {
-    return f.db().InsertTableLineNext(name, cid, folderIcon, ItemType::Folder, filepath).second;
+    return f.db().InsertTableLineNext(name, cid, folderIcon(), ItemType::Folder, filepath).second;
 }
 
-inline line* header(int index) { return need::arr_line.at(index); }
-inline line_next* categoryPane(int index) { return need::arr_next.at(index); }
-inline line_next* fixedPane(int index) { return need::arr_other.value(index); }
-inline line_next* searchPane() { return need::arr_other.value(3); }
+inline line* header(int index)
+{
+    return need::arr_line.at(index);
+}
+inline line_next* categoryPane(int index)
+{
+    return need::arr_next.at(index);
+}
+inline line_next* fixedPane(int index)
+{
+    return need::arr_other.value(index);
+}
+inline line_next* searchPane()
+{
+    return need::arr_other.value(3);
+}
 
-inline QString title(int headerIndex) { return header(headerIndex)->pushButton_fl->text(); }
+inline QString title(int headerIndex)
+{
+    return header(headerIndex)->pushButton_fl->text();
+}
 
 inline QStringList titles()
 {
@@ -157,7 +127,10 @@ inline QStringList storedNames(WindowFixture& f, int cid)
     return result;
 }
 
-inline int storedTotal(WindowFixture& f) { return int(f.db().SceashLineNext(QString()).size()); }
+inline int storedTotal(WindowFixture& f)
+{
+    return int(f.db().SceashLineNext(QString()).size());
+}
 
 // A right click on `widget`, answered with the menu entry `choice` ("" dismisses the menu).
 inline void contextMenu(QWidget* widget, const QString& choice)
@@ -171,7 +144,10 @@ inline void contextMenu(QWidget* widget, const QString& choice)
 }
 
 // A click on the marker of the category at `index`: expands it, or collapses it when open.
-inline void clickMarker(int index) { header(index)->pushButton_down->click(); }
+inline void clickMarker(int index)
+{
+    header(index)->pushButton_down->click();
+}
 
 inline void search(MyWindow* window, const QString& text)
 {

@@ -52,13 +52,6 @@ class TestCategoryHeader : public QObject
 
     std::unique_ptr<WindowFixture> f;
 
-    MyWindow* startShown()
-    {
-        MyWindow* w = f->start();
-        w->show();
-        return QTest::qWaitForWindowExposed(w) ? w : nullptr;
-    }
-
 private Q_SLOTS:
     void initTestCase() { QApplication::setQuitOnLastWindowClosed(false); }
     void init() { f = std::make_unique<WindowFixture>(); }
@@ -69,13 +62,14 @@ private Q_SLOTS:
         addItem(*f, QStringLiteral("a"), 2);
         addItem(*f, QStringLiteral("b"), 2);
         f->db().InsertTableLine(QStringLiteral("自定义"));
-        MyWindow* w = startShown();
+        MyWindow* w = f->startShown();
         QVERIFY(w);
-        QCOMPARE(pageOrder(w), (QStringList{QStringLiteral("常用软件 {0}"), QStringLiteral("pane 1"),
-                                            QStringLiteral("不常用软件 {2}"), QStringLiteral("pane 2"),
-                                            QStringLiteral("常用网址 {0}"), QStringLiteral("pane 3"),
-                                            QStringLiteral("文件夹 {0}"), QStringLiteral("pane 4"),
-                                            QStringLiteral("自定义 {0}"), QStringLiteral("pane 5")}));
+        QCOMPARE(pageOrder(w),
+                 (QStringList{QStringLiteral("常用软件 {0}"), QStringLiteral("pane 1"),
+                              QStringLiteral("不常用软件 {2}"), QStringLiteral("pane 2"),
+                              QStringLiteral("常用网址 {0}"), QStringLiteral("pane 3"),
+                              QStringLiteral("文件夹 {0}"), QStringLiteral("pane 4"),
+                              QStringLiteral("自定义 {0}"), QStringLiteral("pane 5")}));
         QCOMPARE(expandedIndex(), -1);
         for (int i = 0; i < need::arr_line.size(); ++i)
             QCOMPARE(header(i)->ID, categoryPane(i)->ID);
@@ -83,7 +77,7 @@ private Q_SLOTS:
 
     void markerClicksKeepOneCategoryOpen()
     {
-        QVERIFY(startShown());
+        QVERIFY(f->startShown());
         clickMarker(0);
         QCOMPARE(expandedIndex(), 0);
         QVERIFY(categoryPane(0)->isVisible());
@@ -115,7 +109,7 @@ private Q_SLOTS:
         QFETCH(int, openBefore);
         QFETCH(int, clicked);
         QFETCH(int, openAfter);
-        QVERIFY(startShown());
+        QVERIFY(f->startShown());
         if (openBefore >= 0)
             clickMarker(openBefore);
         QCOMPARE(expandedIndex(), openBefore);
@@ -133,11 +127,11 @@ private Q_SLOTS:
         const qint64 id = f->db().InsertTableLine(QStringLiteral("Top 10"));
         for (int i = 0; i < 3; ++i)
             addItem(*f, QStringLiteral("item%1").arg(i), int(id));
-        QVERIFY(startShown());
+        QVERIFY(f->startShown());
         const int index = int(need::arr_line.size()) - 1;
         QCOMPARE(title(index), QStringLiteral("Top 10 {3}")); // whole at start-up
 
-        QVERIFY(dropText(header(index), makeFile(*f, QStringLiteral("fourth"))));
+        QVERIFY(dropTextAcceptedOnDrop(header(index), f->pathOfNewFile(QStringLiteral("fourth"))));
 
         QCOMPARE(title(index), QStringLiteral("Top 4 {4}"));
         QCOMPARE(f->db().SelectTableLine().last().name, QStringLiteral("Top 10"));
@@ -158,7 +152,7 @@ private Q_SLOTS:
         QFETCH(int, openBefore);
         // A fifth category holds an item: its tile must survive every deletion.
         addItem(*f, QStringLiteral("kept"), int(f->db().InsertTableLine(QStringLiteral("自定义"))));
-        MyWindow* w = startShown();
+        MyWindow* w = f->startShown();
         QVERIFY(w);
         if (openBefore >= 0)
             clickMarker(openBefore);
@@ -174,8 +168,9 @@ private Q_SLOTS:
         }
         QPointer<line> gone = header(deleted);
         QPointer<line_next> goneAlso = categoryPane(deleted);
-        const int expectedOpen =
-            openBefore == deleted ? -1 : openBefore > deleted ? openBefore - 1 : openBefore;
+        const int expectedOpen = openBefore == deleted  ? -1
+                                 : openBefore > deleted ? openBefore - 1
+                                                        : openBefore;
 
         contextMenu(header(deleted), QStringLiteral("删除栏目"));
 
@@ -215,7 +210,7 @@ private Q_SLOTS:
         QFETCH(bool, storedAfterStart);
         if (!storedAfterStart)
             addItem(*f, QStringLiteral("only"), 2);
-        MyWindow* w = startShown();
+        MyWindow* w = f->startShown();
         QVERIFY(w);
         if (storedAfterStart)
             addItem(*f, QStringLiteral("only"), 2);
@@ -243,9 +238,11 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("where");
         QTest::addColumn<QString>("choice");
-        QTest::newRow("on the header, cancel") << QStringLiteral("header") << QStringLiteral("取消");
+        QTest::newRow("on the header, cancel")
+            << QStringLiteral("header") << QStringLiteral("取消");
         QTest::newRow("on the title, cancel") << QStringLiteral("title") << QStringLiteral("取消");
-        QTest::newRow("on the marker, cancel") << QStringLiteral("marker") << QStringLiteral("取消");
+        QTest::newRow("on the marker, cancel")
+            << QStringLiteral("marker") << QStringLiteral("取消");
         QTest::newRow("on the header, dismissed") << QStringLiteral("header") << QString();
     }
     void menuEntriesAndCancel()
@@ -253,13 +250,14 @@ private Q_SLOTS:
         QFETCH(QString, where);
         QFETCH(QString, choice);
         addItem(*f, QStringLiteral("a"), 3);
-        MyWindow* w = startShown();
+        MyWindow* w = f->startShown();
         QVERIFY(w);
         clickMarker(2);
         line* h = header(2);
-        QWidget* target = where == QLatin1String("title")    ? static_cast<QWidget*>(h->pushButton_fl)
-                          : where == QLatin1String("marker") ? static_cast<QWidget*>(h->pushButton_down)
-                                                             : static_cast<QWidget*>(h);
+        QWidget* target = where == QLatin1String("title") ? static_cast<QWidget*>(h->pushButton_fl)
+                          : where == QLatin1String("marker")
+                              ? static_cast<QWidget*>(h->pushButton_down)
+                              : static_cast<QWidget*>(h);
         const QStringList order = pageOrder(w);
         const QList<Category> stored = f->db().SelectTableLine();
 
@@ -299,9 +297,9 @@ private Q_SLOTS:
         QTest::addColumn<bool>("targeted");
         QTest::newRow("rename") << QStringLiteral("栏目改名") << 2 << QStringLiteral("栏目改名？")
                                 << QStringLiteral("输入一个名称") << true;
-        QTest::newRow("new category") << QStringLiteral("新增栏目") << 1
-                                      << QStringLiteral("新增栏目->栏目名称？")
-                                      << QStringLiteral("输入栏目名称") << false;
+        QTest::newRow("new category")
+            << QStringLiteral("新增栏目") << 1 << QStringLiteral("新增栏目->栏目名称？")
+            << QStringLiteral("输入栏目名称") << false;
     }
     void menuOpensTheNameEntry()
     {
@@ -312,7 +310,7 @@ private Q_SLOTS:
         QFETCH(bool, targeted);
         addItem(*f, QStringLiteral("a"), 2);
         addItem(*f, QStringLiteral("b"), 2);
-        MyWindow* w = startShown();
+        MyWindow* w = f->startShown();
         QVERIFY(w);
         clickMarker(1);
 

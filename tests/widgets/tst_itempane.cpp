@@ -13,15 +13,6 @@ class TestItemPane : public QObject
 
     std::unique_ptr<WindowFixture> f;
 
-    MyWindow* startShown()
-    {
-        MyWindow* w = f->start();
-        w->show();
-        if (!QTest::qWaitForWindowExposed(w))
-            return nullptr;
-        return w;
-    }
-
     // A category named with digits: a title rewrite that should not happen shows at once.
     qint64 addDigitCategory(int items)
     {
@@ -60,7 +51,7 @@ private Q_SLOTS:
             names.append(QStringLiteral("t%1").arg(i));
             addItem(*f, names.last(), 1);
         }
-        QVERIFY(startShown());
+        QVERIFY(f->startShown());
         QCOMPARE(title(0), QStringLiteral("常用软件 {%1}").arg(count));
         clickMarker(0);
         QVERIFY(categoryPane(0)->isVisible());
@@ -72,7 +63,7 @@ private Q_SLOTS:
     {
         for (int i = 1; i <= 6; ++i)
             addItem(*f, QStringLiteral("t%1").arg(i), 1);
-        QVERIFY(startShown());
+        QVERIFY(f->startShown());
         clickMarker(0);
         line_next* pane = categoryPane(0);
         QPointer<myQLabel> second = tileNamed(pane, QStringLiteral("t2"));
@@ -83,9 +74,9 @@ private Q_SLOTS:
         // At once, before the event loop destroys the tile.
         QVERIFY(second);
         QVERIFY(!second->parent());
-        QCOMPARE(tileTexts(pane), (QStringList{QStringLiteral("t1"), QStringLiteral("t3"),
-                                               QStringLiteral("t4"), QStringLiteral("t5"),
-                                               QStringLiteral("t6")}));
+        QCOMPARE(tileTexts(pane),
+                 (QStringList{QStringLiteral("t1"), QStringLiteral("t3"), QStringLiteral("t4"),
+                              QStringLiteral("t5"), QStringLiteral("t6")}));
         QCOMPARE(cells(pane), readingOrder(5));
         QCOMPARE(title(0), QStringLiteral("常用软件 {5}"));
         QVERIFY(!storedNames(*f, 1).contains(QStringLiteral("t2")));
@@ -105,7 +96,7 @@ private Q_SLOTS:
         QFETCH(QString, before);
         for (int i = 1; i <= 5; ++i)
             addItem(*f, QStringLiteral("t%1").arg(i), 1);
-        QVERIFY(startShown());
+        QVERIFY(f->startShown());
         if (before == QLatin1String("opened")) {
             clickMarker(0);
             clickMarker(0);
@@ -137,7 +128,7 @@ private Q_SLOTS:
         QFETCH(QString, name);
         QFETCH(bool, elided);
         addItem(*f, name, 1);
-        QVERIFY(startShown());
+        QVERIFY(f->startShown());
         clickMarker(0);
         const QList<myQLabel*> tiles = categoryPane(0)->tiles();
         QCOMPARE(tiles.size(), 1);
@@ -157,14 +148,14 @@ private Q_SLOTS:
     void deletenewicofromidRemovesOnlyTheLaterTwin()
     {
         QFETCH(bool, openedBefore);
-        QVERIFY(startShown());
+        QVERIFY(f->startShown());
         if (openedBefore) {
             clickMarker(0);
             clickMarker(0);
         }
         line_next* pane = categoryPane(0);
         const auto item = [](qint64 id, const QString& name) {
-            return Item{id, name, 1, folderIcon, ItemType::Folder, QStringLiteral("/x")};
+            return Item{id, name, 1, folderIcon(), ItemType::Folder, QStringLiteral("/x")};
         };
         pane->newico(item(7, QStringLiteral("first")));
         pane->newico(item(8, QStringLiteral("other")));
@@ -186,7 +177,7 @@ private Q_SLOTS:
     {
         QFETCH(bool, openedBefore);
         addDigitCategory(3);
-        QVERIFY(startShown());
+        QVERIFY(f->startShown());
         const int index = int(need::arr_line.size()) - 1;
         if (openedBefore) {
             clickMarker(index);
@@ -214,7 +205,7 @@ private Q_SLOTS:
     {
         QFETCH(QString, which);
         addDigitCategory(3);
-        MyWindow* w = startShown();
+        MyWindow* w = f->startShown();
         QVERIFY(w);
         const int index = int(need::arr_line.size()) - 1;
         line_next* pane = categoryPane(index);
@@ -236,7 +227,7 @@ private Q_SLOTS:
         QCOMPARE(titles(), before);
         QCOMPARE(storedNames(*f, int(need::arr_line.at(index)->ID)).size(), 3);
         // Tiles added afterwards start again at the first cell.
-        pane->newico(Item{50, QStringLiteral("again"), -5, folderIcon, 2, QStringLiteral("/x")});
+        pane->newico(Item{50, QStringLiteral("again"), -5, folderIcon(), 2, QStringLiteral("/x")});
         QCOMPARE(tileTexts(pane), QStringList{QStringLiteral("again")});
         QCOMPARE(cells(pane), readingOrder(1));
     }
@@ -244,7 +235,7 @@ private Q_SLOTS:
     void categoryWithoutTilesShowsZeroAfterRewrite()
     {
         const qint64 id = addDigitCategory(1);
-        QVERIFY(startShown());
+        QVERIFY(f->startShown());
         const int index = int(need::arr_line.size()) - 1;
         QVERIFY(categoryPane(index)->deletenewicofromid(
             f->db().SelectTableLineNext(int(id)).first().ID));
@@ -257,14 +248,14 @@ private Q_SLOTS:
         QFETCH(bool, openedBefore);
         addItem(*f, QStringLiteral("stored1"), 1);
         addItem(*f, QStringLiteral("stored2"), 1);
-        QVERIFY(startShown());
+        QVERIFY(f->startShown());
         if (openedBefore) {
             clickMarker(0);
             clickMarker(0);
         }
-        const QString file = makeFile(*f, QStringLiteral("dropped"));
+        const QString file = f->pathOfNewFile(QStringLiteral("dropped"));
 
-        QVERIFY(dropText(header(0), file));
+        QVERIFY(dropTextAcceptedOnDrop(header(0), file));
 
         QCOMPARE(title(0), QStringLiteral("常用软件 {3}"));
         QCOMPARE(categoryPane(0)->tileCount(), 3);
@@ -286,7 +277,7 @@ private Q_SLOTS:
         addItem(*f, QStringLiteral("banana"), 1);
         addItem(*f, QStringLiteral("cherry"), 1);
         addItem(*f, QStringLiteral("apricot"), 2);
-        MyWindow* w = startShown();
+        MyWindow* w = f->startShown();
         QVERIFY(w);
         if (openedBefore) {
             clickMarker(0);
@@ -303,7 +294,8 @@ private Q_SLOTS:
         QCOMPARE(tileTexts(searchPane()), QStringList{QStringLiteral("apricot")});
         QCOMPARE(title(0), QStringLiteral("常用软件 {2}"));
         QCOMPARE(title(1), QStringLiteral("不常用软件 {1}"));
-        QCOMPARE(storedNames(*f, 1), (QStringList{QStringLiteral("banana"), QStringLiteral("cherry")}));
+        QCOMPARE(storedNames(*f, 1),
+                 (QStringList{QStringLiteral("banana"), QStringLiteral("cherry")}));
         w->pushButton_pan1->click();
         clickMarker(0);
         QCOMPARE(tileTexts(categoryPane(0)),

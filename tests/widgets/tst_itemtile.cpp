@@ -13,9 +13,22 @@ using namespace panes;
 
 namespace {
 
-enum class Mode { Single, Double };
-enum class After { None, Minimise, Close };
-enum class Kind { Click, DoubleClickEvent };
+enum class Mode
+{
+    Single,
+    Double
+};
+enum class After
+{
+    None,
+    Minimise,
+    Close
+};
+enum class Kind
+{
+    Click,
+    DoubleClickEvent
+};
 
 QList<bool> flagsFor(Mode mode, After after)
 {
@@ -41,19 +54,12 @@ class TestItemTile : public QObject
 
     std::unique_ptr<WindowFixture> f;
 
-    MyWindow* startShown()
-    {
-        MyWindow* w = f->start();
-        w->show();
-        return QTest::qWaitForWindowExposed(w) ? w : nullptr;
-    }
-
     // One open category holding the tiles `names`, their targets "/opt/<name>".
     MyWindow* startWithTiles(const QStringList& names)
     {
         for (const QString& name : names)
             addItem(*f, name, 1, QStringLiteral("/opt/") + name);
-        MyWindow* w = startShown();
+        MyWindow* w = f->startShown();
         if (w)
             clickMarker(0);
         return w;
@@ -94,9 +100,9 @@ private Q_SLOTS:
                 for (const auto& [buttonName, button] : buttons) {
                     for (const auto& [kindName, kind] : kinds) {
                         // A release opens with the left button only; a double click with any.
-                        const bool launches =
-                            kind == Kind::Click ? mode == Mode::Single && button == Qt::LeftButton
-                                                : mode == Mode::Double;
+                        const bool launches = kind == Kind::Click
+                                                  ? mode == Mode::Single && button == Qt::LeftButton
+                                                  : mode == Mode::Double;
                         QTest::addRow("%s, %s, %s, %s", modeName, afterName, buttonName, kindName)
                             << mode << after << button << kind << launches;
                     }
@@ -136,7 +142,8 @@ private Q_SLOTS:
         QTest::addColumn<Mode>("mode");
         QTest::addColumn<After>("after");
         QTest::addColumn<int>("launches");
-        QTest::newRow("single-click mode opens on both releases") << Mode::Single << After::None << 2;
+        QTest::newRow("single-click mode opens on both releases")
+            << Mode::Single << After::None << 2;
         QTest::newRow("double-click mode opens once") << Mode::Double << After::None << 1;
         QTest::newRow("double-click mode, then minimise") << Mode::Double << After::Minimise << 1;
         QTest::newRow("double-click mode, then close") << Mode::Double << After::Close << 1;
@@ -191,9 +198,9 @@ private Q_SLOTS:
     {
         QTest::addColumn<Mode>("mode");
         QTest::addColumn<After>("after");
-        for (const auto& [name, after] : {std::pair{"none", After::None},
-                                          std::pair{"minimise", After::Minimise},
-                                          std::pair{"close", After::Close}}) {
+        for (const auto& [name, after] :
+             {std::pair{"none", After::None}, std::pair{"minimise", After::Minimise},
+              std::pair{"close", After::Close}}) {
             QTest::addRow("single click, after: %s", name) << Mode::Single << after;
             QTest::addRow("double click, after: %s", name) << Mode::Double << after;
         }
@@ -204,7 +211,7 @@ private Q_SLOTS:
         QFETCH(After, after);
         const QString target = QStringLiteral("/opt/<b>odd</b> & tool");
         addItem(*f, QStringLiteral("odd"), 1, target);
-        MyWindow* w = startShown();
+        MyWindow* w = f->startShown();
         QVERIFY(w);
         clickMarker(0);
         need::getSet = flagsFor(mode, after);
@@ -249,7 +256,8 @@ private Q_SLOTS:
             QCOMPARE(actions[i]->text(), labels[i]);
             QCOMPARE(actions[i]->icon().isNull(), i >= 2);
         }
-        QCOMPARE(tileTexts(categoryPane(0)), (QStringList{QStringLiteral("one"), QStringLiteral("two")}));
+        QCOMPARE(tileTexts(categoryPane(0)),
+                 (QStringList{QStringLiteral("one"), QStringLiteral("two")}));
         QVERIFY(tile->isVisible());
         QCOMPARE(storedNames(*f, 1), (QStringList{QStringLiteral("one"), QStringLiteral("two")}));
         QVERIFY(!w->child_window->isVisible());
@@ -260,7 +268,7 @@ private Q_SLOTS:
     {
         for (const char* name : {"x", "y", "z"})
             addItem(*f, QString::fromLatin1(name), -3);
-        MyWindow* w = startShown();
+        MyWindow* w = f->startShown();
         QVERIFY(w);
         w->pushButton_pan3->click();
         const QStringList before = titles();
@@ -290,7 +298,7 @@ private Q_SLOTS:
         addItem(*f, QStringLiteral("keep me"), cid);
         addItem(*f, QStringLiteral("find me"), cid);
         addItem(*f, QStringLiteral("find me too"), 3);
-        MyWindow* w = startShown();
+        MyWindow* w = f->startShown();
         QVERIFY(w);
         line_next* home = cid > 0 ? categoryPane(cid - 1) : fixedPane(-cid - 2);
         QCOMPARE(home->tileCount(), 2);
@@ -319,7 +327,7 @@ private Q_SLOTS:
     {
         addItem(*f, QStringLiteral("apple"), 1);
         addItem(*f, QStringLiteral("apricot"), 1);
-        MyWindow* w = startShown();
+        MyWindow* w = f->startShown();
         QVERIFY(w);
         search(w, QStringLiteral("ap"));
         w->pushButton_pan1->click();
@@ -351,7 +359,7 @@ private Q_SLOTS:
         QFETCH(bool, menuUsedBefore);
         addItem(*f, QStringLiteral("apple"), 1);
         addItem(*f, QStringLiteral("apricot"), 1);
-        MyWindow* w = startShown();
+        MyWindow* w = f->startShown();
         QVERIFY(w);
         clickMarker(0);
         search(w, QStringLiteral("ap"));
@@ -367,7 +375,8 @@ private Q_SLOTS:
 
         QCOMPARE(used->text(), QStringLiteral("pear"));
         QCOMPARE(other->text(), QStringLiteral("apple"));
-        QCOMPARE(storedNames(*f, 1), (QStringList{QStringLiteral("pear"), QStringLiteral("apricot")}));
+        QCOMPARE(storedNames(*f, 1),
+                 (QStringList{QStringLiteral("pear"), QStringLiteral("apricot")}));
         QCOMPARE(title(0), QStringLiteral("常用软件 {2}"));
         QCOMPARE(tileNamed(categoryPane(0), QStringLiteral("apricot"))->text(),
                  QStringLiteral("apricot"));
@@ -384,7 +393,7 @@ private Q_SLOTS:
     {
         QFETCH(QString, name);
         addItem(*f, name, 1);
-        MyWindow* w = startShown();
+        MyWindow* w = f->startShown();
         QVERIFY(w);
         clickMarker(0);
         myQLabel* tile = categoryPane(0)->tiles().value(0);
@@ -413,9 +422,9 @@ private Q_SLOTS:
     void pictureShowsForUnusualIconPaths()
     {
         QFETCH(QString, fileName);
-        MyWindow* w = startShown();
+        MyWindow* w = f->startShown();
         QVERIFY(w);
-        QVERIFY(dropText(header(0), makeFile(*f, fileName)));
+        QVERIFY(dropTextAcceptedOnDrop(header(0), f->pathOfNewFile(fileName)));
         const QList<Item> stored = f->db().SelectTableLineNext(1);
         QCOMPARE(stored.size(), 1);
         QVERIFY2(QFileInfo::exists(stored.first().icon), qPrintable(stored.first().icon));

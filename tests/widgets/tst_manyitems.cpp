@@ -46,7 +46,7 @@ class TestManyItems : public QObject
                                     -1, &insert, nullptr),
                  SQLITE_OK);
         const auto finalize = qScopeGuard([insert] { sqlite3_finalize(insert); });
-        const QByteArray icon = folderIcon.toUtf8();
+        const QByteArray icon = folderIcon().toUtf8();
         for (const auto& [cid, count] : kCatalogue) {
             for (int n = 0; n < count; ++n) {
                 const QByteArray name = itemName(cid, n).toUtf8();
@@ -86,14 +86,14 @@ private Q_SLOTS:
         if (QTest::currentTestFailed())
             return;
         QCOMPARE(storedTotal(*f), 3001);
-        MyWindow* w = f->start();
-        w->show();
-        QVERIFY(QTest::qWaitForWindowExposed(w));
+        MyWindow* w = f->startShown();
+        QVERIFY(w);
 
         // Start-up: every count exact, every category collapsed.
-        QCOMPARE(titles(), (QStringList{QStringLiteral("常用软件 {1200}"),
-                                        QStringLiteral("不常用软件 {0}"), QStringLiteral("常用网址 {1}"),
-                                        QStringLiteral("文件夹 {800}"), QStringLiteral("Top 10 {500}")}));
+        QCOMPARE(titles(),
+                 (QStringList{QStringLiteral("常用软件 {1200}"), QStringLiteral("不常用软件 {0}"),
+                              QStringLiteral("常用网址 {1}"), QStringLiteral("文件夹 {800}"),
+                              QStringLiteral("Top 10 {500}")}));
         for (int i = 0; i < need::arr_next.size(); ++i) {
             QVERIFY(categoryPane(i)->isHidden());
             QCOMPARE(categoryPane(i)->tileCount(), f->db().SelectLineNextCount(int(header(i)->ID)));

@@ -30,7 +30,14 @@ quint16 closedLocalPort()
     return port;
 }
 
-enum class Target { Header, CategoryPane, TileInCategoryPane, FixedPage1, FixedPage3 };
+enum class Target
+{
+    Header,
+    CategoryPane,
+    TileInCategoryPane,
+    FixedPage1,
+    FixedPage3
+};
 
 struct Where
 {
@@ -50,13 +57,6 @@ class TestPaneDrops : public QObject
     Q_OBJECT
 
     std::unique_ptr<WindowFixture> f;
-
-    MyWindow* startShown()
-    {
-        MyWindow* w = f->start();
-        w->show();
-        return QTest::qWaitForWindowExposed(w) ? w : nullptr;
-    }
 
     // Opens what the user would see before dropping on `target`.
     Where prepare(MyWindow* w, Target target)
@@ -121,15 +121,15 @@ private Q_SLOTS:
         QFETCH(Payload, payload);
         QFETCH(bool, folder);
         addItem(*f, QStringLiteral("before"), 2);
-        MyWindow* w = startShown();
+        MyWindow* w = f->startShown();
         QVERIFY(w);
         const Where where = prepare(w, target);
         QVERIFY(where.widget);
         const QStringList titlesBefore = titles();
         const int tilesBefore = where.pane->tileCount();
         // A blank in the name: file URLs escape it, and the path must come back whole.
-        const QString path = folder ? makeFolder(*f, QStringLiteral("my stuff"))
-                                    : makeFile(*f, QStringLiteral("my tool"));
+        const QString path = folder ? f->pathOfNewFolder(QStringLiteral("my stuff"))
+                                    : f->pathOfNewFile(QStringLiteral("my tool"));
 
         QVERIFY(dropPath(where.widget, path, payload));
 
@@ -151,8 +151,8 @@ private Q_SLOTS:
             expectedTitles[where.headerIndex] = QStringLiteral("不常用软件 {2}");
         QCOMPARE(titles(), expectedTitles);
         // A drop never opens or closes a category.
-        QCOMPARE(header(1)->pushButton_down->isChecked(), target == Target::CategoryPane ||
-                                                              target == Target::TileInCategoryPane);
+        QCOMPARE(header(1)->pushButton_down->isChecked(),
+                 target == Target::CategoryPane || target == Target::TileInCategoryPane);
     }
 
     void searchPaneRefusesDrops_data()
@@ -166,12 +166,12 @@ private Q_SLOTS:
     {
         QFETCH(Payload, payload);
         addItem(*f, QStringLiteral("tool one"), 1);
-        MyWindow* w = startShown();
+        MyWindow* w = f->startShown();
         QVERIFY(w);
         search(w, QStringLiteral("tool"));
         QCOMPARE(tileTexts(searchPane()), QStringList{QStringLiteral("tool one")});
         QVERIFY(!searchPane()->acceptDrops());
-        const QString file = makeFile(*f, QStringLiteral("tool two"));
+        const QString file = f->pathOfNewFile(QStringLiteral("tool two"));
 
         QVERIFY(!dropPath(searchPane(), file, payload));
         QVERIFY(!dropPath(searchPane()->tiles().first(), file, payload));
@@ -190,14 +190,14 @@ private Q_SLOTS:
     void emptyTextOnHeaderStopsThere()
     {
         QFETCH(QString, text);
-        QVERIFY(startShown());
+        QVERIFY(f->startShown());
         const QStringList before = titles();
         QMimeData mime;
         if (text != QLatin1String("<no text>"))
             mime.setText(text);
 
         // Not even offered to the intake, so the drop is not taken.
-        QVERIFY(!drop(header(0), mime));
+        QVERIFY(!dropMimeAcceptedOnDrop(header(0), mime));
 
         QCOMPARE(titles(), before);
         QCOMPARE(storedTotal(*f), 0);
@@ -220,21 +220,21 @@ private Q_SLOTS:
     {
         QFETCH(Target, target);
         QFETCH(QString, form);
-        MyWindow* w = startShown();
+        MyWindow* w = f->startShown();
         QVERIFY(w);
         const Where where = prepare(w, target);
         const QStringList before = titles();
-        const QString a = makeFile(*f, QStringLiteral("first"));
-        const QString b = makeFile(*f, QStringLiteral("second"));
+        const QString a = f->pathOfNewFile(QStringLiteral("first"));
+        const QString b = f->pathOfNewFile(QStringLiteral("second"));
         const QUrl ua = QUrl::fromLocalFile(a), ub = QUrl::fromLocalFile(b);
 
         if (form == QLatin1String("urls"))
-            dropUrls(where.widget, {ua, ub});
+            dropUrlsAcceptedOnDrop(where.widget, {ua, ub});
         else if (form == QLatin1String("paths"))
-            dropText(where.widget, a + QLatin1Char('\n') + b);
+            dropTextAcceptedOnDrop(where.widget, a + QLatin1Char('\n') + b);
         else
-            dropText(where.widget, ua.toString() + QStringLiteral("\r\n") + ub.toString() +
-                                       QStringLiteral("\r\n"));
+            dropTextAcceptedOnDrop(where.widget, ua.toString() + QStringLiteral("\r\n") +
+                                                     ub.toString() + QStringLiteral("\r\n"));
 
         QCOMPARE(storedTotal(*f), 0);
         QCOMPARE(where.pane->tileCount(), 0);
@@ -247,10 +247,10 @@ private Q_SLOTS:
     {
         const quint16 port = closedLocalPort();
         QVERIFY(port != 0);
-        QVERIFY(startShown());
+        QVERIFY(f->startShown());
         const QStringList before = titles();
 
-        dropText(header(2), QStringLiteral("http://127.0.0.1:%1/").arg(port));
+        dropTextAcceptedOnDrop(header(2), QStringLiteral("http://127.0.0.1:%1/").arg(port));
 
         QCOMPARE(storedTotal(*f), 0);
         QCOMPARE(categoryPane(2)->tileCount(), 0);

@@ -16,17 +16,18 @@ private Q_SLOTS:
         QTest::addColumn<QString>("icon");
         QTest::addColumn<QString>("name");
         QTest::addColumn<bool>("hover");
-        const QString folder = QStringLiteral(":/skn/images/文件夹.png");
+        const QString folder = folderIcon();
         const QString web = QStringLiteral(":/skn/images/ie_1.png");
         QTest::newRow("folder picture, short name") << folder << QStringLiteral("文档") << false;
-        QTest::newRow("folder picture under the pointer") << folder << QStringLiteral("文档") << true;
+        QTest::newRow("folder picture under the pointer")
+            << folder << QStringLiteral("文档") << true;
         QTest::newRow("web picture, elided name")
             << web << QStringLiteral("a rather long page title") << false;
         QTest::newRow("web picture under the pointer, elided name")
             << web << QStringLiteral("a rather long page title") << true;
         QTest::newRow("no name") << folder << QString() << false;
-        QTest::newRow("a picture that does not load") << QStringLiteral("./nothing.png")
-                                                       << QStringLiteral("x") << false;
+        QTest::newRow("a picture that does not load")
+            << QStringLiteral("./nothing.png") << QStringLiteral("x") << false;
     }
     void paintedLikeABackgroundImage()
     {
@@ -34,9 +35,8 @@ private Q_SLOTS:
         QFETCH(QString, name);
         QFETCH(bool, hover);
         WindowFixture f;
-        MyWindow* w = f.start();
-        w->show();
-        QVERIFY(QTest::qWaitForWindowExposed(w));
+        MyWindow* w = f.startShown();
+        QVERIFY(w);
         line_next* pane = need::arr_other.value(0);
         w->stackedWidget->setCurrentIndex(1);
 

@@ -1,24 +1,20 @@
 #pragma once
 
 #include "app/mywindow.h"
+#include "drops.h"
+#include "testfiles.h"
 #include "widgets/line_next.h"
 #include "widgets/myqlabel.h"
 #include "widgets/popupmenu.h"
 
 #include <QApplication>
-#include <QDir>
-#include <QDragEnterEvent>
-#include <QDropEvent>
-#include <QFile>
 #include <QMenu>
-#include <QMimeData>
 #include <QMouseEvent>
 #include <QTest>
-#include <QUrl>
 #include <sqlite3.h>
 
-// Small drivers shared by the dialog and main window tests: real events sent the way Qt would
-// deliver them, and direct edits of line.db for states the program itself never writes.
+// Small drivers shared by the dialog, main window and bottom bar tests: real events sent the way Qt
+// would deliver them, and direct edits of line.db for states the program itself never writes.
 namespace ui {
 
 // Places the main window and shows it; layouts are only laid out (and button hit areas only
@@ -28,43 +24,6 @@ inline bool showAt(QWidget* window, QPoint at)
     window->move(at);
     window->show();
     return QTest::qWaitForWindowExposed(window);
-}
-
-// The built-in folder picture, for items stored directly in line.db.
-inline QString folderIcon()
-{
-    return QStringLiteral(":/skn/images/文件夹.png");
-}
-
-// What a file manager puts in a drag's text: the file URL of one path.
-inline QString fileUrl(const QString& path)
-{
-    return QUrl::fromLocalFile(path).toString();
-}
-
-// Drags `text` over `target` and drops it there. Returns whether the drag was accepted on
-// entering, as the drag manager would ask before delivering the drop.
-inline bool dropText(QWidget* target, const QString& text)
-{
-    QMimeData mime;
-    mime.setText(text);
-    const QPoint pos = target->rect().center();
-    QDragEnterEvent enter(pos, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(target, &enter);
-    QDropEvent drop(QPointF(pos), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(target, &drop);
-    return enter.isAccepted();
-}
-
-inline bool makeFile(const QString& path, const QByteArray& content = "content")
-{
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(content) == content.size();
-}
-
-inline bool makeFolder(const QString& path)
-{
-    return QDir().mkpath(path);
 }
 
 // A mouse event at the global position `global`, sent to `target` so that Qt passes it on to

@@ -101,7 +101,7 @@ private Q_SLOTS:
         for (const auto& row : rows)
             stored.append(f.db()
                               .InsertTableLineNext(QString::fromUtf8(row.name), row.cid,
-                                                   ui::folderIcon(), ItemType::Folder, f.dir.path())
+                                                   folderIcon(), ItemType::Folder, f.dir.path())
                               .second);
         MyWindow* w = f.start();
         QVERIFY(ui::showAt(w, {100, 50}));
@@ -131,7 +131,7 @@ private Q_SLOTS:
         QHash<qint64, QString> names;
         for (const QString& name : {u"abc"_s, u"axc"_s, u"a_c"_s, u"ac"_s, u"abbc"_s, u"xyz"_s}) {
             const qint64 id = f.db()
-                                  .InsertTableLineNext(name, Cid::FixedPage1, ui::folderIcon(),
+                                  .InsertTableLineNext(name, Cid::FixedPage1, folderIcon(),
                                                        ItemType::Folder, f.dir.path())
                                   .second;
             names.insert(id, name);
@@ -155,7 +155,7 @@ private Q_SLOTS:
         WindowFixture f;
         const qint64 first =
             f.db()
-                .InsertTableLineNext(u"one"_s, 1, ui::folderIcon(), ItemType::Folder, f.dir.path())
+                .InsertTableLineNext(u"one"_s, 1, folderIcon(), ItemType::Folder, f.dir.path())
                 .second;
         MyWindow* w = f.start();
         QVERIFY(ui::showAt(w, {100, 50}));
@@ -167,7 +167,7 @@ private Q_SLOTS:
         QTest::mouseClick(w->pushButton_pan3, Qt::LeftButton);
         const qint64 second =
             f.db()
-                .InsertTableLineNext(u"two"_s, 2, ui::folderIcon(), ItemType::Folder, f.dir.path())
+                .InsertTableLineNext(u"two"_s, 2, folderIcon(), ItemType::Folder, f.dir.path())
                 .second;
         QTest::mouseClick(w->pushButton_pan1, Qt::LeftButton);
         QCOMPARE(ui::tileIds(results), QList<qint64>{first});
@@ -195,9 +195,9 @@ private Q_SLOTS:
     {
         QFETCH(QStringList, texts);
         WindowFixture f;
-        QVERIFY(ui::makeFile(f.path(u"a.txt"_s)));
+        QVERIFY(writeFile(f.path(u"a.txt"_s)));
         // Alternating pictures, among them none at all, so that a kept tile changes picture.
-        const QString pictures[] = {ui::folderIcon(), u":/skn/images/网页.png"_s, QString(),
+        const QString pictures[] = {folderIcon(), u":/skn/images/网页.png"_s, QString(),
                                     u":/skn/images/add.png"_s};
         for (int i = 0; i < 9; ++i) {
             const QString name = (i % 2 ? u"alpha "_s : u"beta "_s) + QString::number(i) +
@@ -280,7 +280,7 @@ private Q_SLOTS:
         WindowFixture f;
         const int count = 60;
         for (int i = 0; i < count; ++i)
-            f.db().InsertTableLineNext(u"item %1"_s.arg(i), 1, ui::folderIcon(), ItemType::Folder,
+            f.db().InsertTableLineNext(u"item %1"_s.arg(i), 1, folderIcon(), ItemType::Folder,
                                        f.dir.path());
         MyWindow* w = f.start();
         QVERIFY(ui::showAt(w, {100, 50}));
@@ -300,7 +300,7 @@ private Q_SLOTS:
     void failedSearchEmptiesTheResultsAndStaysOnThePage()
     {
         WindowFixture f;
-        f.db().InsertTableLineNext(u"one"_s, 1, ui::folderIcon(), ItemType::Folder, f.dir.path());
+        f.db().InsertTableLineNext(u"one"_s, 1, folderIcon(), ItemType::Folder, f.dir.path());
         MyWindow* w = f.start();
         QVERIFY(ui::showAt(w, {100, 50}));
         QTest::mouseClick(w->pushButton_sceach, Qt::LeftButton);
@@ -326,9 +326,9 @@ private Q_SLOTS:
         WindowFixture f;
         const qint64 abc =
             f.db()
-                .InsertTableLineNext(u"abc"_s, 1, ui::folderIcon(), ItemType::Folder, f.dir.path())
+                .InsertTableLineNext(u"abc"_s, 1, folderIcon(), ItemType::Folder, f.dir.path())
                 .second;
-        f.db().InsertTableLineNext(u"xyz"_s, 1, ui::folderIcon(), ItemType::Folder, f.dir.path());
+        f.db().InsertTableLineNext(u"xyz"_s, 1, folderIcon(), ItemType::Folder, f.dir.path());
         MyWindow* w = f.start();
         QVERIFY(ui::showAt(w, {100, 50}));
         line_next* results = need::arr_other.value(3);
@@ -383,7 +383,7 @@ private Q_SLOTS:
         QFETCH(bool, moves);
         QFETCH(bool, dragStaysAfterRelease);
         WindowFixture f;
-        f.db().InsertTableLineNext(u"tile"_s, Cid::FixedPage1, ui::folderIcon(), ItemType::Folder,
+        f.db().InsertTableLineNext(u"tile"_s, Cid::FixedPage1, folderIcon(), ItemType::Folder,
                                    f.dir.path());
         MyWindow* w = f.start();
         QVERIFY(ui::showAt(w, {200, 150}));

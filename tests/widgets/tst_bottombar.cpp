@@ -76,14 +76,14 @@ private Q_SLOTS:
         QVERIFY(ui::showAt(w, {100, 50}));
         const QString folder = f.path(u"Music"_s);
         const QString file = f.path(u"player.sh"_s);
-        QVERIFY(ui::makeFolder(folder));
-        QVERIFY(ui::makeFile(file));
+        QVERIFY(createFolder(folder));
+        QVERIFY(writeFile(file));
         MyButton* slot = slotOf(w, 3);
 
-        QVERIFY(ui::dropText(slot, ui::fileUrl(folder)));
+        QVERIFY(dropTextAcceptedOnEnter(slot, fileUrl(folder)));
         QCOMPARE(slot->sub.filepath, std::optional<QString>(folder));
         QVERIFY(!slot->icon().isNull());
-        QVERIFY(ui::dropText(slot, ui::fileUrl(file)));
+        QVERIFY(dropTextAcceptedOnEnter(slot, fileUrl(file)));
 
         const QList<Item> rows = f.db().SelectTableLineNext(Cid::Slots);
         QCOMPARE(rows.size(), 1);
@@ -122,15 +122,15 @@ private Q_SLOTS:
         MyWindow* w = f.start();
         QVERIFY(ui::showAt(w, {100, 50}));
         const QString folder = f.path(u"kept"_s);
-        QVERIFY(ui::makeFolder(folder));
-        QVERIFY(ui::makeFile(f.path(u"other.txt"_s)));
+        QVERIFY(createFolder(folder));
+        QVERIFY(writeFile(f.path(u"other.txt"_s)));
         MyButton* slot = slotOf(w, 2);
-        QVERIFY(ui::dropText(slot, ui::fileUrl(folder)));
+        QVERIFY(dropTextAcceptedOnEnter(slot, fileUrl(folder)));
         const QList<Item> before = f.db().SelectTableLineNext(Cid::Slots);
         QCOMPARE(before.size(), 1);
 
         f.shell.failIcon = failIcon;
-        QVERIFY(ui::dropText(slot, payload.replace(u"%1"_s, f.dir.path())));
+        QVERIFY(dropTextAcceptedOnEnter(slot, payload.replace(u"%1"_s, f.dir.path())));
         QCOMPARE(slot->sub.filepath, std::optional<QString>(folder));
         QCOMPARE(f.db().SelectTableLineNext(Cid::Slots), before);
         QTest::mouseClick(slot, Qt::LeftButton);
@@ -142,9 +142,9 @@ private Q_SLOTS:
     {
         WindowFixture f;
         const QString folder = f.path(u"target"_s);
-        QVERIFY(ui::makeFolder(folder));
-        f.db().InsertTableLineNext(u"bottomButton1"_s, Cid::Slots, ui::folderIcon(),
-                                   ItemType::Folder, folder);
+        QVERIFY(createFolder(folder));
+        f.db().InsertTableLineNext(u"bottomButton1"_s, Cid::Slots, folderIcon(), ItemType::Folder,
+                                   folder);
         MyWindow* w = f.start();
         QVERIFY(ui::showAt(w, {100, 50}));
         f.shell.failLaunch = true;
@@ -173,9 +173,9 @@ private Q_SLOTS:
         for (int i = 0; i < flags.size(); ++i)
             f.db().updateTableconfig(u"radioButton%1"_s.arg(i + 1), flags.at(i));
         const QString folder = f.path(u"target"_s);
-        QVERIFY(ui::makeFolder(folder));
-        f.db().InsertTableLineNext(u"bottomButton6"_s, Cid::Slots, ui::folderIcon(),
-                                   ItemType::Folder, folder);
+        QVERIFY(createFolder(folder));
+        f.db().InsertTableLineNext(u"bottomButton6"_s, Cid::Slots, folderIcon(), ItemType::Folder,
+                                   folder);
         MyWindow* w = f.start();
         QCOMPARE(need::getSet, flags);
         QVERIFY(ui::showAt(w, {100, 50}));
@@ -195,8 +195,8 @@ private Q_SLOTS:
         QStringList targets;
         for (int n = 1; n <= 6; ++n) {
             const QString target = f.path(u"target%1"_s.arg(n));
-            QVERIFY(n % 2 ? ui::makeFile(target) : ui::makeFolder(target));
-            QVERIFY(ui::dropText(slotOf(w, n), ui::fileUrl(target)));
+            QVERIFY(n % 2 ? writeFile(target) : createFolder(target));
+            QVERIFY(dropTextAcceptedOnEnter(slotOf(w, n), fileUrl(target)));
             targets.append(target);
         }
         QCOMPARE(f.db().SelectTableLineNext(Cid::Slots).size(), 6);
@@ -223,12 +223,12 @@ private Q_SLOTS:
         WindowFixture f;
         const QString a = f.path(u"a"_s), b = f.path(u"b"_s);
         for (const QString& p : {a, b})
-            QVERIFY(ui::makeFolder(p));
-        f.db().InsertTableLineNext(u"bottomButton4"_s, 1, ui::folderIcon(), ItemType::Folder, a);
-        f.db().InsertTableLineNext(u"bottomButton7"_s, Cid::Slots, ui::folderIcon(),
-                                   ItemType::Folder, a);
-        f.db().InsertTableLineNext(u"bottomButton2"_s, Cid::Slots, ui::folderIcon(),
-                                   ItemType::Folder, b);
+            QVERIFY(createFolder(p));
+        f.db().InsertTableLineNext(u"bottomButton4"_s, 1, folderIcon(), ItemType::Folder, a);
+        f.db().InsertTableLineNext(u"bottomButton7"_s, Cid::Slots, folderIcon(), ItemType::Folder,
+                                   a);
+        f.db().InsertTableLineNext(u"bottomButton2"_s, Cid::Slots, folderIcon(), ItemType::Folder,
+                                   b);
         // A second row under one slot name can only come from outside the program.
         QVERIFY(ui::execSql(f.path(u"line.db"_s),
                             "INSERT INTO line_next (name, cid, icon, type, filepath) "
@@ -253,7 +253,7 @@ private Q_SLOTS:
         QFETCH(QString, icon);
         WindowFixture f;
         const QString folder = f.path(u"target"_s);
-        QVERIFY(ui::makeFolder(folder));
+        QVERIFY(createFolder(folder));
         f.db().InsertTableLineNext(u"bottomButton4"_s, Cid::Slots, icon, ItemType::Folder, folder);
         MyWindow* w = f.start();
         QVERIFY(ui::showAt(w, {100, 50}));
