@@ -91,8 +91,8 @@ private Q_SLOTS:
     void unusableDatabaseEndsStartUpWithAReason_data()
     {
         QTest::addColumn<QByteArray>("content");
-        QTest::newRow("not a database") << QByteArray("this is not an SQLite file at all\n", 34)
-                                                .repeated(200);
+        QTest::newRow("not a database")
+            << QByteArray("this is not an SQLite file at all\n", 34).repeated(200);
         QByteArray header("SQLite format 3");
         header.append('\0');
         QTest::newRow("truncated database header") << header + QByteArray(20, '\x01');
@@ -135,7 +135,8 @@ private Q_SLOTS:
         QFile::setPermissions(programDir.path(),
                               QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
         QVERIFY(p.exitCode() != 0);
-        QVERIFY(QString::fromLocal8Bit(p.readAllStandardError()).contains(QStringLiteral("line.db")));
+        QVERIFY(
+            QString::fromLocal8Bit(p.readAllStandardError()).contains(QStringLiteral("line.db")));
     }
 
     void optionFlagsFollowTheConfigRows_data()
@@ -144,9 +145,8 @@ private Q_SLOTS:
         QTest::addColumn<QList<bool>>("flags");
         QTest::newRow("seeds") << QList<QByteArray>{"1", "0", "1", "0", "0"}
                                << QList<bool>{true, false, true, false, false};
-        QTest::newRow("double click, close")
-            << QList<QByteArray>{"0", "1", "0", "0", "1"}
-            << QList<bool>{false, true, false, false, true};
+        QTest::newRow("double click, close") << QList<QByteArray>{"0", "1", "0", "0", "1"}
+                                             << QList<bool>{false, true, false, false, true};
         QTest::newRow("values other than 0 and 1 read as false")
             << QList<QByteArray>{"2", "NULL", "'x'", "-1", "1"}
             << QList<bool>{false, false, false, false, true};
@@ -177,8 +177,9 @@ private Q_SLOTS:
             titles << header->pushButton_fl->text();
             QVERIFY(!header->pushButton_down->isChecked());
         }
-        QCOMPARE(titles, QStringList({QStringLiteral("常用软件 {0}"), QStringLiteral("不常用软件 {0}"),
-                                      QStringLiteral("常用网址 {0}"), QStringLiteral("文件夹 {0}")}));
+        QCOMPARE(titles,
+                 QStringList({QStringLiteral("常用软件 {0}"), QStringLiteral("不常用软件 {0}"),
+                              QStringLiteral("常用网址 {0}"), QStringLiteral("文件夹 {0}")}));
         for (line_next* pane : std::as_const(need::arr_next))
             QVERIFY(pane->isHidden());
         QCOMPARE(need::arr_other.keys(), QList<int>({0, 1, 2, 3}));

@@ -95,8 +95,8 @@ int main(int argc, char** argv)
             const QStringList parts = args.at(++i).split(QLatin1Char(','));
             if (parts.size() != 4)
                 return usage();
-            geometry = QRect(parts[0].toInt(), parts[1].toInt(), parts[2].toInt(),
-                             parts[3].toInt());
+            geometry =
+                QRect(parts[0].toInt(), parts[1].toInt(), parts[2].toInt(), parts[3].toInt());
         } else if (arg == QLatin1String("--text") && i + 1 < args.size()) {
             text = args.at(++i);
             haveText = true;
@@ -105,7 +105,7 @@ int main(int argc, char** argv)
                 const QString& target = args.at(i);
                 // Absolute paths become file URLs the way a file manager writes them.
                 urls.append(target.startsWith(QLatin1Char('/')) ? QUrl::fromLocalFile(target)
-                                                                 : QUrl(target));
+                                                                : QUrl(target));
             }
         } else {
             return usage();

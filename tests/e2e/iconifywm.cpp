@@ -77,8 +77,8 @@ int main()
     const uint32_t mask[] = {XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT |
                              XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY};
     std::unique_ptr<xcb_generic_error_t, decltype(&std::free)> error(
-        xcb_request_check(c, xcb_change_window_attributes_checked(c, root, XCB_CW_EVENT_MASK,
-                                                                   mask)),
+        xcb_request_check(c,
+                          xcb_change_window_attributes_checked(c, root, XCB_CW_EVENT_MASK, mask)),
         &std::free);
     if (error) {
         std::fprintf(stderr, "iconifywm: another window manager runs on this display\n");
@@ -103,8 +103,9 @@ int main()
             break;
         case XCB_CIRCULATE_REQUEST: {
             const auto* e = reinterpret_cast<xcb_circulate_request_event_t*>(raw);
-            xcb_circulate_window(c, e->place == XCB_PLACE_ON_TOP ? XCB_CIRCULATE_RAISE_LOWEST
-                                                                 : XCB_CIRCULATE_LOWER_HIGHEST,
+            xcb_circulate_window(c,
+                                 e->place == XCB_PLACE_ON_TOP ? XCB_CIRCULATE_RAISE_LOWEST
+                                                              : XCB_CIRCULATE_LOWER_HIGHEST,
                                  e->window);
             break;
         }
@@ -117,8 +118,7 @@ int main()
         }
         case XCB_CLIENT_MESSAGE: {
             const auto* e = reinterpret_cast<xcb_client_message_event_t*>(raw);
-            if (e->type == wmChangeState && e->format == 32 &&
-                e->data.data32[0] == IconicState) {
+            if (e->type == wmChangeState && e->format == 32 && e->data.data32[0] == IconicState) {
                 setWmState(c, wmState, e->window, IconicState);
                 xcb_unmap_window(c, e->window);
             }

@@ -37,7 +37,10 @@ int usage()
     return 2;
 }
 
-QImage grabScreen() { return QGuiApplication::primaryScreen()->grabWindow(0).toImage(); }
+QImage grabScreen()
+{
+    return QGuiApplication::primaryScreen()->grabWindow(0).toImage();
+}
 
 // The text's ink on `background`, cropped to the pixels that differ from the background,
 // drawn starting `phase` of a pixel to the right.
@@ -74,7 +77,8 @@ QImage renderInk(const QString& text, const QFont& font, const QColor& color,
 
 bool near(QRgb a, QRgb b, int tolerance)
 {
-    return std::abs(qRed(a) - qRed(b)) <= tolerance && std::abs(qGreen(a) - qGreen(b)) <= tolerance &&
+    return std::abs(qRed(a) - qRed(b)) <= tolerance &&
+           std::abs(qGreen(a) - qGreen(b)) <= tolerance &&
            std::abs(qBlue(a) - qBlue(b)) <= tolerance;
 }
 

@@ -1,7 +1,7 @@
+#include "core/ondrelerror.h"
 #include "httptestserver.h"
 #include "intake/writetosqlite.h"
 #include "storage/mysqlite.h"
-#include "core/ondrelerror.h"
 #include "tests/support/fakeshell.h"
 
 #include <QDir>

@@ -1,5 +1,5 @@
-#include "platform/shell.h"
 #include "core/ondrelerror.h"
+#include "platform/shell.h"
 #include "tests/support/lnkwriter.h"
 
 #include <QDir>
@@ -219,7 +219,8 @@ void TestPosixShell::dropPayload_data()
     QTest::newRow("file URL with a query-like relative path stays as it is")
         << QStringLiteral("file:t?=///p") << QStringLiteral("file:t?=///p");
     QTest::newRow("file URL naming a Qt resource stays as it is")
-        << QStringLiteral("file::/skn/images/logo.png") << QStringLiteral("file::/skn/images/logo.png");
+        << QStringLiteral("file::/skn/images/logo.png")
+        << QStringLiteral("file::/skn/images/logo.png");
     QTest::newRow("file URL with a relative path, several lines")
         << QStringLiteral("file:a\nfile:///b\n") << QStringLiteral("file:a\n/b\n");
 }

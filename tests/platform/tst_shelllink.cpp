@@ -184,10 +184,10 @@ void TestShellLink::unpairedSurrogatesBecomeReplacements_data()
     const QChar bad = QChar::ReplacementCharacter;
     QTest::newRow("lone high surrogate") << QStringLiteral("a") + high + QStringLiteral("b")
                                          << QStringLiteral("a") + bad + QStringLiteral("b");
-    QTest::newRow("high surrogate at the end") << QStringLiteral("a") + high
-                                               << QStringLiteral("a") + bad;
-    QTest::newRow("lone low surrogate") << QString(low) + QStringLiteral("b")
-                                        << QString(bad) + QStringLiteral("b");
+    QTest::newRow("high surrogate at the end")
+        << QStringLiteral("a") + high << QStringLiteral("a") + bad;
+    QTest::newRow("lone low surrogate")
+        << QString(low) + QStringLiteral("b") << QString(bad) + QStringLiteral("b");
     QTest::newRow("pair in the wrong order") << QString(low) + high << QString(bad) + bad;
     QTest::newRow("pair kept") << QString(high) + low << QString(high) + low;
 }

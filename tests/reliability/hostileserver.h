@@ -13,9 +13,9 @@ class HostileServer
 public:
     enum class Behaviour
     {
-        EndlessBody, // 200, no length, a titled page that never ends while the client reads
+        EndlessBody,      // 200, no length, a titled page that never ends while the client reads
         OneBytePerSecond, // 200, then the page one byte a second
-        NeverAnswers, // reads the request, then says nothing at all
+        NeverAnswers,     // reads the request, then says nothing at all
     };
 
     explicit HostileServer(Behaviour behaviour);

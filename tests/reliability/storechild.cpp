@@ -9,9 +9,9 @@
 //   MODE "intake": the same, with items coming from files and folders through writetosqlite;
 //   MODE "create": deletes line.db and makes it again, over and over (the very first start),
 //   pausing for a moment after each.
+#include "core/ondrelerror.h"
 #include "intake/writetosqlite.h"
 #include "storage/mysqlite.h"
-#include "core/ondrelerror.h"
 
 #include <QDir>
 #include <QFile>
@@ -51,14 +51,14 @@ int storeLoop(const QString& programDir, bool throughIntake, QRandomGenerator& r
             const int cid = 1 + random.bounded(4);
             std::optional<Item> item;
             if (throughIntake && !files.isEmpty()) {
-                const QString what = random.bounded(3) == 0 ? pick(random, folders)
-                                                            : pick(random, files);
+                const QString what =
+                    random.bounded(3) == 0 ? pick(random, folders) : pick(random, files);
                 item = intake::writetosqlite(db, programDir + QStringLiteral("/in/") + what, cid);
             } else {
                 const QString name = QStringLiteral("item%1").arg(++sequence);
-                const auto [changed, id] = db.InsertTableLineNext(
-                    name, cid, QStringLiteral(":/skn/images/ie_1.png"), 3,
-                    QStringLiteral("http://example.com/") + name);
+                const auto [changed, id] =
+                    db.InsertTableLineNext(name, cid, QStringLiteral(":/skn/images/ie_1.png"), 3,
+                                           QStringLiteral("http://example.com/") + name);
                 if (changed > 0)
                     item = Item{id, name, cid, QString(), 3, QString()};
             }
@@ -95,7 +95,9 @@ int createLoop(const QString& programDir, QRandomGenerator& random)
     const QString file = QDir(programDir).filePath(QString::fromLatin1(MySqlite::FileName));
     for (;;) {
         QFile::remove(file);
-        { MySqlite db(programDir); }
+        {
+            MySqlite db(programDir);
+        }
         say("created");
         // Every other round or so it lingers with the finished file in place, as a launcher
         // would run on it. Without any pause nearly every kill lands while the next file is

@@ -1,10 +1,10 @@
 // Real files with hostile names dropped through the whole intake with the system's own shell:
 // each is stored and launched exactly, or refused with nothing stored. Launches are observed
 // through a recording program that stands first on PATH as xdg-open.
+#include "core/ondrelerror.h"
 #include "intake/writetosqlite.h"
 #include "platform/shell.h"
 #include "storage/mysqlite.h"
-#include "core/ondrelerror.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -20,8 +20,18 @@
 
 namespace {
 
-enum class Kind { File, Fifo, LinkLoop, DanglingLink };
-enum class Payload { Path, FileUrl };
+enum class Kind
+{
+    File,
+    Fifo,
+    LinkLoop,
+    DanglingLink
+};
+enum class Payload
+{
+    Path,
+    FileUrl
+};
 
 } // namespace
 
@@ -121,7 +131,8 @@ void TestHostileNames::storedAndLaunchedExactlyOrRefused_data()
         << QByteArray("bad\xff\xfe.txt") << Kind::File << Payload::FileUrl << false;
     QTest::newRow("not valid UTF-8, as a path")
         << QByteArray("bad\xff\xfe.txt") << Kind::File << Payload::Path << false;
-    QTest::newRow("symbolic link loop") << QByteArray("loop") << Kind::LinkLoop << Payload::Path << false;
+    QTest::newRow("symbolic link loop")
+        << QByteArray("loop") << Kind::LinkLoop << Payload::Path << false;
     QTest::newRow("dangling symbolic link")
         << QByteArray("dangling") << Kind::DanglingLink << Payload::Path << false;
     QTest::newRow("FIFO") << QByteArray("fifo") << Kind::Fifo << Payload::Path << false;
@@ -161,10 +172,10 @@ void TestHostileNames::storedAndLaunchedExactlyOrRefused()
     // What a file manager hands over: the path as text, or its file URL with every byte that
     // needs it percent-encoded (built from the bytes, so nothing is lost on the way).
     const QString path = QFile::decodeName(bytes);
-    const QString text = payload == Payload::Path
-                             ? path
-                             : QStringLiteral("file://") +
-                                   QString::fromLatin1(bytes.toPercentEncoding("/"));
+    const QString text =
+        payload == Payload::Path
+            ? path
+            : QStringLiteral("file://") + QString::fromLatin1(bytes.toPercentEncoding("/"));
     platform::Shell& shell = platform::systemShell();
     const QString dropped = shell.dropPayload(text);
 

@@ -97,8 +97,8 @@ public:
             for (int col = 0; col < 6; ++col)
                 row.whole = row.whole && sqlite3_column_type(st, col) != SQLITE_NULL;
             const int type = sqlite3_column_int(st, 4);
-            row.whole = row.whole && type >= 1 && type <= 3 &&
-                        sqlite3_column_bytes(st, 3) > 0 && sqlite3_column_bytes(st, 5) > 0;
+            row.whole = row.whole && type >= 1 && type <= 3 && sqlite3_column_bytes(st, 3) > 0 &&
+                        sqlite3_column_bytes(st, 5) > 0;
             rows.append(row);
         }
         sqlite3_finalize(st);
@@ -169,7 +169,8 @@ void TestKilledStore::killedStoresLoseNothingCommitted_data()
 {
     QTest::addColumn<QString>("mode");
     QTest::addColumn<int>("kills");
-    QTest::newRow("inserts, renames, slot overwrites and deletes") << QStringLiteral("plain") << 100;
+    QTest::newRow("inserts, renames, slot overwrites and deletes")
+        << QStringLiteral("plain") << 100;
     QTest::newRow("files and folders through the intake") << QStringLiteral("intake") << 100;
 }
 
@@ -178,7 +179,9 @@ void TestKilledStore::killedStoresLoseNothingCommitted()
     QFETCH(QString, mode);
     QFETCH(int, kills);
 
-    { MySqlite seed(m_dir->path()); }
+    {
+        MySqlite seed(m_dir->path());
+    }
     QDir(m_dir->path()).mkpath(QStringLiteral("in/Music"));
     QDir(m_dir->path()).mkpath(QStringLiteral("in/文件夹"));
     for (const char* name : {"report.txt", "song.mp3", "setup.sh", "图片.png", "notes"}) {
@@ -215,19 +218,20 @@ void TestKilledStore::killedStoresLoseNothingCommitted()
             }
             if (ledger.renamedTo.contains(row.id)) {
                 const qint64 n = row.name.mid(1).toLongLong();
-                QVERIFY2(row.name.startsWith(QLatin1Char('n')) && n >= ledger.renamedTo[row.id],
-                         qPrintable(QStringLiteral("row %1 lost its rename: %2")
-                                        .arg(row.id)
-                                        .arg(row.name)));
+                QVERIFY2(
+                    row.name.startsWith(QLatin1Char('n')) && n >= ledger.renamedTo[row.id],
+                    qPrintable(
+                        QStringLiteral("row %1 lost its rename: %2").arg(row.id).arg(row.name)));
             }
         }
-        QVERIFY2(unreported <= 1, qPrintable(QStringLiteral("%1 rows nobody stored").arg(unreported)));
+        QVERIFY2(unreported <= 1,
+                 qPrintable(QStringLiteral("%1 rows nobody stored").arg(unreported)));
         for (qint64 id : std::as_const(ledger.inserted)) {
             if (!ledger.deleteAttempted.contains(id))
-                QVERIFY2(present.contains(id),
-                         qPrintable(QStringLiteral("committed row %1 is lost (round %2)")
-                                        .arg(id)
-                                        .arg(round)));
+                QVERIFY2(
+                    present.contains(id),
+                    qPrintable(
+                        QStringLiteral("committed row %1 is lost (round %2)").arg(id).arg(round)));
         }
     }
     QVERIFY2(ledger.inserted.size() > kills / 2, "the child hardly stored anything");

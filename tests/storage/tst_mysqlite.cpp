@@ -1,5 +1,5 @@
-#include "storage/mysqlite.h"
 #include "core/ondrelerror.h"
+#include "storage/mysqlite.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -140,7 +140,9 @@ private Q_SLOTS:
 
     void secondStartAddsNothingAndLeavesTheFileAlone()
     {
-        { MySqlite first(m_dir->path()); }
+        {
+            MySqlite first(m_dir->path());
+        }
         const QByteArray before = checksum(dbFile());
         {
             MySqlite second(m_dir->path());
@@ -186,8 +188,9 @@ private Q_SLOTS:
         MySqlite db(m_dir->path());
         db.deleteTableLine(4);
         QCOMPARE(db.InsertTableLine(QStringLiteral("新")), 5);
-        const qint64 item = db.InsertTableLineNext(QStringLiteral("x"), 5, QString(), 1,
-                                                   QStringLiteral("/x")).second;
+        const qint64 item =
+            db.InsertTableLineNext(QStringLiteral("x"), 5, QString(), 1, QStringLiteral("/x"))
+                .second;
         db.deleteTableLineNext(item);
         QCOMPARE(db.InsertTableLineNext(QStringLiteral("y"), 5, QString(), 1, QStringLiteral("/y"))
                      .second,
@@ -207,9 +210,9 @@ private Q_SLOTS:
         QCOMPARE(second.first, 1);
         const QList<Item> rows = db.SelectTableLineNext(Cid::Slots);
         QCOMPARE(rows.size(), 1);
-        QCOMPARE(rows[0], (Item{first.second, QStringLiteral("bottomButton2"), Cid::Slots,
-                                QStringLiteral("./skn/images/-1/a.png"), 1,
-                                QStringLiteral("/tmp/a.txt")}));
+        QCOMPARE(rows[0],
+                 (Item{first.second, QStringLiteral("bottomButton2"), Cid::Slots,
+                       QStringLiteral("./skn/images/-1/a.png"), 1, QStringLiteral("/tmp/a.txt")}));
         // Another slot, and the same name in a category, are separate rows.
         db.InsertTableLineNext(QStringLiteral("bottomButton3"), Cid::Slots, QString(), 1,
                                QStringLiteral("/b"));
@@ -253,8 +256,7 @@ private Q_SLOTS:
             << QStringList{QStringLiteral("Notepad"), QStringLiteral("note_pad")};
         QTest::newRow("Chinese matches only itself")
             << QStringLiteral("事") << QStringList{QStringLiteral("记事本")};
-        QTest::newRow("non-ASCII letters keep their case")
-            << QStringLiteral("ä") << QStringList();
+        QTest::newRow("non-ASCII letters keep their case") << QStringLiteral("ä") << QStringList();
         QTest::newRow("slot names are searchable in any case")
             << QStringLiteral("BUTTON1") << QStringList{QStringLiteral("bottomButton1")};
         QTest::newRow("a quote is an ordinary character") << QStringLiteral("'") << QStringList();
@@ -265,7 +267,7 @@ private Q_SLOTS:
         QFETCH(QStringList, expected);
         MySqlite db(m_dir->path());
         const QStringList names{QStringLiteral("Notepad"), QStringLiteral("note_pad"),
-                                QStringLiteral("记事本"),  QStringLiteral("NOTES 100%"),
+                                QStringLiteral("记事本"), QStringLiteral("NOTES 100%"),
                                 QStringLiteral("Ärger")};
         int cid = 1;
         for (const QString& n : names)
@@ -285,7 +287,8 @@ private Q_SLOTS:
         const QString name = QStringLiteral("Bob's \"tool\"; DROP TABLE Line;--");
         const qint64 id =
             db.InsertTableLineNext(name, 1, QStringLiteral("./skn/images/1/Bob's.png"), 1,
-                                   QStringLiteral("/tmp/Bob's tool")).second;
+                                   QStringLiteral("/tmp/Bob's tool"))
+                .second;
         QCOMPARE(db.SceashLineNext(QStringLiteral("Bob's")).value(0).name, name);
         db.modifLinenext(id, QStringLiteral("O'Brien"));
         QCOMPARE(db.SelectTableLineNext(1).value(0).name, QStringLiteral("O'Brien"));
@@ -340,7 +343,9 @@ private Q_SLOTS:
     {
         QFETCH(QByteArray, value);
         QFETCH(bool, checked);
-        { MySqlite create(m_dir->path()); }
+        {
+            MySqlite create(m_dir->path());
+        }
         exec(dbFile(), QByteArray("UPDATE config SET checked = " + value + " WHERE ID = 2"));
         MySqlite db(m_dir->path());
         QCOMPARE(db.SelectTableconfig().value(1).isChecked(), checked);
@@ -348,7 +353,9 @@ private Q_SLOTS:
 
     void aLockedFileFailsAfterTheBusyTimeout()
     {
-        { MySqlite create(m_dir->path()); }
+        {
+            MySqlite create(m_dir->path());
+        }
         sqlite3* other = nullptr;
         QCOMPARE(sqlite3_open(dbFile().toUtf8().constData(), &other), SQLITE_OK);
         QCOMPARE(sqlite3_exec(other, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);

@@ -6,9 +6,15 @@
 #include <QFileInfo>
 #include <QUrl>
 
-FakeShell::FakeShell() { platform::setShell(this); }
+FakeShell::FakeShell()
+{
+    platform::setShell(this);
+}
 
-FakeShell::~FakeShell() { platform::setShell(nullptr); }
+FakeShell::~FakeShell()
+{
+    platform::setShell(nullptr);
+}
 
 platform::Shell::FileIcon FakeShell::fileIcon(const QString& path)
 {
@@ -19,7 +25,10 @@ platform::Shell::FileIcon FakeShell::fileIcon(const QString& path)
     return {image, displayNames.value(path, QFileInfo(path).fileName())};
 }
 
-QString FakeShell::shortcutTarget(const QString& path) { return shortcuts.value(path); }
+QString FakeShell::shortcutTarget(const QString& path)
+{
+    return shortcuts.value(path);
+}
 
 QString FakeShell::dropPayload(const QString& text) const
 {

@@ -19,11 +19,11 @@ public:
     QString expandHome(const QString& path) const override;
     bool launch(const QString& target, QString* reason) override;
 
-    QStringList launched;                  // every target asked to launch, in order
-    QHash<QString, QString> shortcuts;     // .lnk path -> target
-    QHash<QString, QString> displayNames;  // path -> display name (default: the file name)
-    bool failLaunch = false;               // launches fail with `launchFailure`
+    QStringList launched;                 // every target asked to launch, in order
+    QHash<QString, QString> shortcuts;    // .lnk path -> target
+    QHash<QString, QString> displayNames; // path -> display name (default: the file name)
+    bool failLaunch = false;              // launches fail with `launchFailure`
     QString launchFailure = QStringLiteral("没有关联的程序");
-    bool failIcon = false;                 // icon capture fails
+    bool failIcon = false; // icon capture fails
     QRgb iconColour = qRgba(0x11, 0x22, 0x33, 0xff);
 };
