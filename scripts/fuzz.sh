@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Builds the libFuzzer targets with clang (only what changed) and runs each of them.
+# Builds the libFuzzer targets with clang (only what changed) and runs each of them. clang is
+# installed first when it is missing (as root; anyone else is told what to install).
 #   scripts/fuzz.sh [--no-build] [--only TARGET] [--runs N] SECONDS
 # SECONDS bounds every target's run; --runs N stops a target after N executions instead when
 # that comes first. The build folder is $ONDREL_FUZZ_BUILD (default: build-fuzz in the
@@ -31,16 +32,8 @@ fi
 
 if ((do_build)); then
     # clang and its fuzzer runtime are not part of the normal set-up.
-    missing=()
-    for p in clang libclang-rt-14-dev; do
-        dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "ok installed" || missing+=("$p")
-    done
-    if ((${#missing[@]})); then
-        echo "fuzz: installing ${missing[*]}"
-        export DEBIAN_FRONTEND=noninteractive
-        apt-get update -qq
-        apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
-    fi
+    source "$repo/scripts/packages.sh"
+    ensure_packages fuzz clang libclang-rt-14-dev
     if [ ! -f "$build/build.ninja" ]; then
         CC=clang CXX=clang++ cmake -S "$repo" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
             -DONDREL_BUILD_FUZZ=ON -DONDREL_BUILD_TESTS=OFF -DONDREL_BUILD_BENCH=OFF >/dev/null

@@ -2,16 +2,16 @@
 # Builds the whole project with AddressSanitizer and UndefinedBehaviorSanitizer
 # (-DONDREL_SANITIZE=ON) into build-asan/ under the repository and runs the test suite there.
 #   scripts/sanitize.sh [extra ctest arguments]
-# The end-to-end tests (label e2e, real X server and xdotool), the fuzz smoke run and the
-# benchmarks are left out: they test the timing of a real desktop, the clang fuzz build and
-# speed, not our memory use.
+# The end-to-end tests (label e2e, real X server and xdotool), the fuzz smoke run, the
+# benchmarks and the set-up script test are left out: they test the timing of a real desktop,
+# the clang fuzz build, speed and shell scripts, not our memory use.
 # Any sanitizer report fails the test that caused it: UBSan aborts, ASan exits non-zero.
 set -euo pipefail
 repo=$(cd "$(dirname "$0")/.." && pwd)
 build=${ONDREL_ASAN_BUILD:-$repo/build-asan}
 
 start=$(date +%s)
-# The set-up script installs what is missing, configures (first time only) and builds.
+# The set-up script installs what is missing, configures with these options and builds.
 # The benchmarks measure speed, which a sanitizer build does not show; leaving them out saves
 # a sixth of the build.
 ONDREL_BUILD_DIR=$build "$repo/scripts/setup.sh" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
@@ -42,7 +42,7 @@ export LSAN_OPTIONS=suppressions=$build/lsan.supp:print_suppressions=0
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 cd "$build"
 status=0
-ctest --output-on-failure --timeout 900 -j2 -LE 'e2e|fuzz|bench' "$@" || status=$?
+ctest --output-on-failure --timeout 900 -j2 -LE 'e2e|fuzz|bench|scripts' "$@" || status=$?
 end=$(date +%s)
 echo "sanitize: build $((built - start)) s, tests $((end - built)) s"
 exit $status

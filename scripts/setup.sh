@@ -1,29 +1,33 @@
 #!/usr/bin/env bash
-# Installs what the build and the tests need (Debian 12, as root) and builds into ./build.
-# Quick when everything is already there: apt-get runs only for packages that are missing.
+# Installs what the build and the tests need (Debian 12) and builds into ./build (or
+# $ONDREL_BUILD_DIR).
+#   scripts/setup.sh [cmake options, e.g. -DONDREL_BUILD_BENCH=OFF]
+# With every package installed, apt is not called (no root needed). The build folder is
+# configured the first time, and again whenever options are given, so that they take effect in
+# a folder that exists already; the build itself is only what changed.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+source scripts/packages.sh
 
 packages=(
     g++ cmake ninja-build pkg-config
-    qt6-base-dev qt6-base-dev-tools libqt6svg6-dev
+    qt6-base-dev qt6-base-dev-tools
+    # Icons of themes and desktop entries are often SVG only; Qt reads them through the
+    # plug-ins in this package (the build itself does not link Qt Svg).
+    libqt6svg6
     libsqlite3-dev sqlite3 libcurl4-openssl-dev libuchardet-dev
+    # Without a CJK font every Chinese text is drawn as boxes.
     fonts-wqy-microhei adwaita-icon-theme hicolor-icon-theme
-    xvfb xauth xdotool x11-utils xdg-utils openssl python3 libxcb1-dev
+    # The end-to-end tests: a virtual X server, a window manager helper built on xcb, xdotool.
+    xvfb xauth xdotool x11-utils xdg-utils libxcb1-dev
+    openssl python3
 )
-missing=()
-for p in "${packages[@]}"; do
-    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "ok installed" || missing+=("$p")
-done
-if ((${#missing[@]})); then
-    echo "setup: installing ${missing[*]}"
-    export DEBIAN_FRONTEND=noninteractive
-    apt-get update -qq
-    apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
-fi
+ensure_packages setup "${packages[@]}"
 
 build=${ONDREL_BUILD_DIR:-build}
-if [ ! -f "$build/build.ninja" ]; then
+if (($#)) || [ ! -f "$build/build.ninja" ]; then
+    echo "setup: configuring $build${*:+ with $*}"
     cmake -S . -B "$build" -G Ninja "$@"
 fi
+echo "setup: building $build"
 cmake --build "$build" -j"$(nproc)"
