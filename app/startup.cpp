@@ -5,15 +5,16 @@
 #include "platform/programdir.h"
 
 #include <QApplication>
-#include <QElapsedTimer>
-#include <QTimer>
 #include <QDir>
 #include <QMessageBox>
 #include <cstdio>
 #include <exception>
 #include <memory>
 
-void registerBuiltInImages() { Q_INIT_RESOURCE(images); }
+void registerBuiltInImages()
+{
+    Q_INIT_RESOURCE(images);
+}
 
 namespace {
 
@@ -44,40 +45,10 @@ int startupFailed(int argc, char** argv, const QString& reason)
     return 1;
 }
 
-// Benchmark instrumentation, active only when the benchmark driver sets
-// ONDREL_BENCH_FIRST_FRAME: reports the time from entering main to the main window's first
-// painted frame on stderr and ends the program there. Nothing changes without the variable.
-class FirstFrameProbe : public QObject
-{
-public:
-    explicit FirstFrameProbe(const QElapsedTimer& clock) : m_clock(clock) {}
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        if (event->type() == QEvent::Paint && !m_done) {
-            m_done = true;
-            // Queued so the paint in progress completes before the report.
-            QTimer::singleShot(0, qApp, [this] {
-                std::fprintf(stderr, "ondrel-first-frame-ms %.3f\n",
-                             double(m_clock.nsecsElapsed()) / 1e6);
-                QCoreApplication::exit(0);
-            });
-        }
-        return QObject::eventFilter(watched, event);
-    }
-
-private:
-    const QElapsedTimer& m_clock;
-    bool m_done = false;
-};
-
 } // namespace
 
-int ondrelMain(int argc, char** argv)
+int ondrelMain(int argc, char** argv, const std::function<void(QWidget&)>& beforeShow)
 {
-    QElapsedTimer clock;
-    clock.start();
     registerBuiltInImages();
 
     try {
@@ -101,11 +72,8 @@ int ondrelMain(int argc, char** argv)
         return startupFailed(argc, argv, QString::fromUtf8(e.what()));
     }
     need::myshow = window.get();
-    std::unique_ptr<FirstFrameProbe> probe;
-    if (qEnvironmentVariableIsSet("ONDREL_BENCH_FIRST_FRAME")) {
-        probe = std::make_unique<FirstFrameProbe>(clock);
-        window->installEventFilter(probe.get());
-    }
+    if (beforeShow)
+        beforeShow(*window);
     window->show();
     const int code = app.exec();
     need::myshow = nullptr;

@@ -1,8 +1,14 @@
 #pragma once
 
+#include <functional>
+
+class QWidget;
+
 // The whole program: registers the built-in images, opens line.db beside the executable,
 // builds and shows the main window and runs the event loop. Returns the exit code.
-int ondrelMain(int argc, char** argv);
+// `beforeShow`, when given, is handed the main window once it is built, just before it is first
+// shown; the launcher passes none, the start-up benchmark installs its first-frame probe there.
+int ondrelMain(int argc, char** argv, const std::function<void(QWidget&)>& beforeShow = {});
 
 // Registers the built-in pictures (":/skn/images/...") with Qt's resource system. Needs no
 // application object; safe to call more than once.

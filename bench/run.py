@@ -8,8 +8,10 @@
 Every figure is the median of its repetitions and is also given as a ratio to B measured in
 the same run on the same platform: the launcher and the bare window run interleaved
 (A B A B ...), so a machine that slows down slows both. Start-up is the time from entering
-main to the first painted frame, as both programs report it on stderr. The in-process
-actions (expand, search, drop) come from bench_inprocess and are divided by B's start-up.
+main to the first painted frame, as both programs report it on stderr. The launcher is measured
+as bench_ondrel: its own start-up with a probe that reports that frame and ends the program (the
+shipped executable has no such exit). The in-process actions (expand, search, drop) come from
+bench_inprocess and are divided by B's start-up.
 
 Exit status 1 means a measurement could not be taken (a program failed or printed nothing);
 whether a target is met never changes the exit status.
@@ -29,6 +31,8 @@ import tempfile
 import threading
 import time
 
+# The launcher with its first-frame probe, as copied beside each prepared line.db.
+LAUNCHER = "bench_ondrel"
 FIRST_FRAME = re.compile(r"^(ondrel|bare)-first-frame-ms ([0-9.]+)$", re.M)
 QT_VERSION = re.compile(r"^bench-qt-version (\S+)$", re.M)
 ACTION = re.compile(r"^bench-action (\S+) ([0-9.]+) ?(.*)$", re.M)
@@ -164,8 +168,7 @@ class Xvfb:
 def platform_env(name, xvfb, runtime_dir):
     env = dict(os.environ)
     env.setdefault("XDG_RUNTIME_DIR", runtime_dir)
-    for key in ("ONDREL_BENCH_FIRST_FRAME", "WAYLAND_DISPLAY"):
-        env.pop(key, None)
+    env.pop("WAYLAND_DISPLAY", None)
     if name == "offscreen":
         env["QT_QPA_PLATFORM"] = "offscreen"
         env.pop("DISPLAY", None)
@@ -181,13 +184,13 @@ class Harness:
     def __init__(self, args):
         self.args = args
         self.build = os.path.abspath(args.build_dir)
-        self.ondrel = os.path.join(self.build, "ondrel")
+        self.ondrel = os.path.join(self.build, "bench", LAUNCHER)
         self.bare = os.path.join(self.build, "bench", "bench_bare_window")
         self.gendb = os.path.join(self.build, "bench", "bench_gendb")
         self.inprocess = os.path.join(self.build, "bench", "bench_inprocess")
         for exe in (self.ondrel, self.bare, self.gendb, self.inprocess):
             if not os.access(exe, os.X_OK):
-                raise MeasureError(f"{exe} is missing: build the ondrel and bench_* targets")
+                raise MeasureError(f"{exe} is missing: build the bench_* targets")
         self.work = tempfile.mkdtemp(prefix="ondrel-bench-")
         self.runtime = os.path.join(self.work, "runtime")
         os.mkdir(self.runtime, 0o700)
@@ -217,12 +220,11 @@ class Harness:
             if code != 0:
                 raise MeasureError(describe_failure(f"generating {label}", code, out, err))
             # The launcher reads line.db from its own folder: it runs from a copy there.
-            shutil.copy2(self.ondrel, os.path.join(folder, "ondrel"))
+            shutil.copy2(self.ondrel, os.path.join(folder, LAUNCHER))
             self.folders.append(folder)
             self.details[f"db{i}"] = out.strip()
 
     def startup(self, plat, env, key, cmd):
-        env = dict(env, ONDREL_BENCH_FIRST_FRAME="1")
         code, out, err, rss, _ = run_child(cmd, env, self.args.timeout)
         found = FIRST_FRAME.search(err)
         if code != 0 or not found:
@@ -257,7 +259,7 @@ class Harness:
             for plat in platforms:
                 env = platform_env(plat, xvfb, self.runtime)
                 for i, folder in enumerate(self.folders):
-                    self.startup(plat, env, ("ondrel", i), [os.path.join(folder, "ondrel")])
+                    self.startup(plat, env, ("ondrel", i), [os.path.join(folder, LAUNCHER)])
                     self.startup(plat, env, ("bare",), [self.bare])
                 self.actions(plat, env)
                 self.startup(plat, env, ("bare",), [self.bare])
@@ -288,10 +290,9 @@ class Harness:
             self.failures.append("valgrind is not installed: no instruction counts")
             return
         env = platform_env("offscreen", None, self.runtime)
-        env["ONDREL_BENCH_FIRST_FRAME"] = "1"
         out_dir = self.profile_dir()
         programs = [(("bare",), [self.bare])]
-        programs += [(("ondrel", i), [os.path.join(self.folders[i], "ondrel")])
+        programs += [(("ondrel", i), [os.path.join(self.folders[i], LAUNCHER)])
                      for i in range(len(self.folders))]
         for key, cmd in programs:
             name = "-".join(str(k) for k in key)
