@@ -1,8 +1,8 @@
 #include "benchdb.h"
 
 #include "core/item.h"
-#include "storage/mysqlite.h"
 #include "core/ondrelerror.h"
+#include "storage/mysqlite.h"
 
 #include <QColor>
 #include <QDir>
@@ -20,6 +20,8 @@ namespace {
 
 // Names a long-time user collects: programs, folders and web pages, Chinese and Latin, some of
 // them long, a few with quotes. None contains the search tag or any of its characters.
+// Kept packed by hand: clang-format would give every name a line of its own.
+// clang-format off
 const char16_t* const kPrograms[] = {
     u"微信", u"QQ音乐", u"网易云音乐", u"钉钉", u"企业微信", u"腾讯会议", u"百度网盘",
     u"WPS 文字", u"WPS 表格", u"WPS 演示", u"迅雷", u"爱奇艺", u"有道词典", u"飞书",
@@ -45,6 +47,7 @@ const char16_t* const kFolderTails[] = {
     u"资料", u"文档", u"归档", u" Photos", u" (old)", u"_final", u"-草稿", u"",
     u"素材与源文件（整理中，请不要删除或移动）",
 };
+// clang-format on
 struct Site
 {
     const char16_t* title;
@@ -67,15 +70,19 @@ const Site kSites[] = {
     {u"MDN Web Docs", u"https://developer.mozilla.org/"},
     {u"内部 Wiki 首页 - 研发中心知识库（仅限公司网络访问）", u"http://wiki.intranet.example/"},
 };
+// clang-format off
 const char16_t* const kCategoryNames[] = {
     u"开发工具", u"办公", u"设计", u"游戏", u"影音", u"网络", u"系统工具", u"学习资料",
     u"客户项目", u"Work", u"Games", u"Utilities", u"下载的东西", u"临时",
 };
+// clang-format on
 
-QString text(const char16_t* s) { return QString::fromUtf16(s); }
+QString text(const char16_t* s)
+{
+    return QString::fromUtf16(s);
+}
 
-template <class T, std::size_t N>
-constexpr quint32 sizeOf(const T (&)[N])
+template <class T, std::size_t N> constexpr quint32 sizeOf(const T (&)[N])
 {
     return quint32(N);
 }
@@ -97,8 +104,7 @@ public:
         return quint32(v % n);
     }
     bool percent(quint32 p) { return below(100) < p; }
-    template <class T>
-    void shuffle(QList<T>& list)
+    template <class T> void shuffle(QList<T>& list)
     {
         for (qsizetype i = list.size() - 1; i > 0; --i)
             list.swapItemsAt(i, qsizetype(below(quint32(i + 1))));
@@ -132,8 +138,8 @@ void bindText(sqlite3* db, sqlite3_stmt* st, int i, const QString& value)
 QImage iconPicture(quint32 index, quint32 seed)
 {
     const quint32 mix = (index + 1) * 2654435761u ^ seed * 40503u;
-    const QColor base = QColor::fromHsv(int(mix % 360), 120 + int(mix >> 9) % 120,
-                                        150 + int(mix >> 17) % 100);
+    const QColor base =
+        QColor::fromHsv(int(mix % 360), 120 + int(mix >> 9) % 120, 150 + int(mix >> 17) % 100);
     const quint16 glyph = quint16(mix >> 8) | 0x0660; // never blank in the middle
     QImage canvas(48, 48, QImage::Format_ARGB32);
     canvas.fill(0);
@@ -285,7 +291,10 @@ void requireFresh(const QString& programDir)
 
 } // namespace
 
-QString searchTag() { return QStringLiteral("便携版"); }
+QString searchTag()
+{
+    return QStringLiteral("便携版");
+}
 
 void writeSeedDatabase(const QString& programDir)
 {
@@ -310,7 +319,9 @@ Summary writeDatabase(const QString& folder, const Shape& shape)
     requireFresh(programDir);
     CurrentDirGuard guard;
     // The program writes the schema and the seed rows itself, so they are exactly its own.
-    { MySqlite created(programDir); }
+    {
+        MySqlite created(programDir);
+    }
 
     sqlite3* db = nullptr;
     const QByteArray path =
@@ -355,8 +366,7 @@ Summary writeDatabase(const QString& folder, const Shape& shape)
         containers.reserve(shape.items + 3 * pageItems + 6);
         for (int i = 0; i < shape.bigCategoryItems; ++i)
             containers.append(int(categoryIds.first()));
-        const QList<qint64> rest =
-            shape.bigCategoryItems > 0 ? categoryIds.mid(1) : categoryIds;
+        const QList<qint64> rest = shape.bigCategoryItems > 0 ? categoryIds.mid(1) : categoryIds;
         QList<quint32> weights;
         quint32 total = 0;
         for (qsizetype i = 0; i < rest.size(); ++i) {

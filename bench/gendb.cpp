@@ -27,8 +27,8 @@ int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
     QCommandLineParser parser;
-    parser.setApplicationDescription(QStringLiteral(
-        "Writes line.db and its icon cache into DIR. Prints one summary line."));
+    parser.setApplicationDescription(
+        QStringLiteral("Writes line.db and its icon cache into DIR. Prints one summary line."));
     parser.addHelpOption();
     parser.addPositionalArgument(QStringLiteral("DIR"), QStringLiteral("the program folder"));
     const auto number = [](const char* name, const char* what) {

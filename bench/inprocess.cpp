@@ -6,8 +6,8 @@
 #include "app/need.h"
 #include "app/startup.h"
 #include "benchdb.h"
-#include "storage/mysqlite.h"
 #include "core/ondrelerror.h"
+#include "storage/mysqlite.h"
 #include "widgets/line.h"
 #include "widgets/line_next.h"
 
@@ -40,7 +40,10 @@ namespace {
 
 QString g_profiled;
 
-[[noreturn]] void fail(const QString& why) { throw OndrelError(why); }
+[[noreturn]] void fail(const QString& why)
+{
+    throw OndrelError(why);
+}
 
 // Runs what the event loop would run before the next frame (posted layout requests, deferred
 // deletions, pending input), then paints that frame.
@@ -203,8 +206,7 @@ void dropFiles(MyWindow& window, int drops)
             const QPoint at = header->rect().center();
             QDragEnterEvent enter(at, Qt::CopyAction, &payload, Qt::LeftButton, Qt::NoModifier);
             QCoreApplication::sendEvent(header, &enter);
-            QDropEvent drop(QPointF(at), Qt::CopyAction, &payload, Qt::LeftButton,
-                            Qt::NoModifier);
+            QDropEvent drop(QPointF(at), Qt::CopyAction, &payload, Qt::LeftButton, Qt::NoModifier);
             QCoreApplication::sendEvent(header, &drop);
             settle(window);
         }));

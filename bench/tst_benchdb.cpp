@@ -1,7 +1,7 @@
 #include "app/startup.h"
 #include "benchdb.h"
-#include "storage/mysqlite.h"
 #include "core/ondrelerror.h"
+#include "storage/mysqlite.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -27,9 +27,8 @@ QByteArray fingerprint(const QString& dir)
             for (const Item& item : db.SelectTableLineNext(cid))
                 hash.addData(QString(item.name + item.icon + item.filepath).toUtf8());
         for (const Item& item : db.SceashLineNext(QString()))
-            hash.addData(QString(QString::number(item.ID) + QString::number(item.cid) +
-                                 item.name + item.icon + QString::number(item.type) +
-                                 item.filepath)
+            hash.addData(QString(QString::number(item.ID) + QString::number(item.cid) + item.name +
+                                 item.icon + QString::number(item.type) + item.filepath)
                              .toUtf8());
     }
     QStringList pictures;
@@ -117,12 +116,10 @@ private Q_SLOTS:
         for (const Item& slot : db.SelectTableLineNext(Cid::Slots))
             slots << slot.name;
         slots.sort();
-        QCOMPARE(slots, (QStringList{QStringLiteral("bottomButton1"),
-                                     QStringLiteral("bottomButton2"),
-                                     QStringLiteral("bottomButton3"),
-                                     QStringLiteral("bottomButton4"),
-                                     QStringLiteral("bottomButton5"),
-                                     QStringLiteral("bottomButton6")}));
+        QCOMPARE(slots,
+                 (QStringList{QStringLiteral("bottomButton1"), QStringLiteral("bottomButton2"),
+                              QStringLiteral("bottomButton3"), QStringLiteral("bottomButton4"),
+                              QStringLiteral("bottomButton5"), QStringLiteral("bottomButton6")}));
         // The option rows are those of a first start.
         QCOMPARE(db.SelectTableconfig().size(), 5);
         QVERIFY(db.SelectTableconfig().at(0).isChecked());
@@ -181,8 +178,8 @@ private Q_SLOTS:
         QVERIFY(captured.size() <= shape.distinctIcons);
         QCOMPARE(summary.iconFiles, captured.size());
         QSet<QString> onDisk;
-        QDirIterator it(dir + QStringLiteral("/skn/images"), {QStringLiteral("*.png")},
-                        QDir::Files, QDirIterator::Subdirectories);
+        QDirIterator it(dir + QStringLiteral("/skn/images"), {QStringLiteral("*.png")}, QDir::Files,
+                        QDirIterator::Subdirectories);
         while (it.hasNext())
             onDisk.insert(QStringLiteral("./") + QDir(dir).relativeFilePath(it.next()));
         QCOMPARE(onDisk, captured);
@@ -286,7 +283,8 @@ private Q_SLOTS:
         const QByteArray before = fingerprint(folder(QStringLiteral("p")));
         QVERIFY_THROWS_EXCEPTION(OndrelError,
                                  bench::writeDatabase(folder(QStringLiteral("p")), shape));
-        QVERIFY_THROWS_EXCEPTION(OndrelError, bench::writeSeedDatabase(folder(QStringLiteral("p"))));
+        QVERIFY_THROWS_EXCEPTION(OndrelError,
+                                 bench::writeSeedDatabase(folder(QStringLiteral("p"))));
         QCOMPARE(fingerprint(folder(QStringLiteral("p"))), before);
     }
 };
