@@ -63,7 +63,7 @@ MyWindow::~MyWindow()
 
 void MyWindow::inisqliteset()
 {
-    need::options = launchoptionsstore::readInTableOrder(*need::mysqlite);
+    need::options = launchoptionsstore::read(*need::mysqlite);
 }
 
 void MyWindow::insertLine()

@@ -59,18 +59,8 @@ LaunchOptions::Stored LaunchOptions::storedByName(const QList<ConfigRow>& rows)
 LaunchOptions LaunchOptions::fromStored(const Stored& stored)
 {
     QList<bool> flags;
-    for (const std::optional<bool>& value : stored) {
-        if (value)
-            flags.append(*value);
-    }
-    return LaunchOptions(std::move(flags));
-}
-
-LaunchOptions LaunchOptions::fromRowsInOrder(const QList<ConfigRow>& rows)
-{
-    QList<bool> flags;
-    for (const ConfigRow& row : rows)
-        flags.append(row.isChecked());
+    for (Option option : all())
+        flags.append(stored[option].value_or(false));
     return LaunchOptions(std::move(flags));
 }
 

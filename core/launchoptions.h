@@ -9,12 +9,9 @@
 
 // The launch options: how a tile opens its item, and what the main window does after a tile
 // has opened one. Each option is one radio button of the settings dialog and one `config` row
-// named after that button; in memory they are the option flags, one per row read.
-//
-// The flags stay a list because line.db may be edited by other means: a missing row leaves a
-// shorter list (later flags move down one place) and a repeated row a longer one, and the
-// readers see exactly that. A new option is one more entry in `Option` and in the table of
-// launchoptions.cpp, plus its radio button in the settings form.
+// named after that button; in memory they are the option flags, one per option in order.
+// A new option is one more entry in `Option` and in the table of launchoptions.cpp, plus its
+// radio button in the settings form.
 class LaunchOptions
 {
 public:
@@ -40,24 +37,29 @@ public:
     LaunchOptions();
     explicit LaunchOptions(QList<bool> flags) : flags(std::move(flags)) {}
 
-    // What each option's row holds, by name: the first row of that name in table order;
-    // nothing where the table lacks the row.
+    // What each option's row holds, by name: the first row of that name in table order, on
+    // only when it holds exactly 1; nothing where the table lacks the row.
     using Stored = std::array<std::optional<bool>, Count>;
     static Stored storedByName(const QList<ConfigRow>& rows);
-    // The flags of the options that have a row, in option order (the settings dialog's load).
+    // The options the rows hold; an option without a row is off, as is every value but 1.
     static LaunchOptions fromStored(const Stored& stored);
-    // One flag per row in table order, whatever its name (the main window's reload at start).
-    static LaunchOptions fromRowsInOrder(const QList<ConfigRow>& rows);
+    static LaunchOptions fromRows(const QList<ConfigRow>& rows)
+    {
+        return fromStored(storedByName(rows));
+    }
 
     // Flag `position`; false beyond the end of a short list.
     bool flag(int position) const;
 
-    bool opensOnSingleClick() const { return flag(OpenOnSingleClick); }
+    // A file edited by other means may have both opening modes off; the settings dialog then
+    // still shows "single click", and that is what a tile does.
+    bool opensOnSingleClick() const { return flag(OpenOnSingleClick) || !flag(OpenOnDoubleClick); }
     bool opensOnDoubleClick() const { return flag(OpenOnDoubleClick); }
     bool minimisesAfterOpen() const { return flag(MinimiseAfterOpen); }
     bool closesAfterOpen() const { return flag(CloseAfterOpen); }
 
     bool operator==(const LaunchOptions&) const = default;
 
+    // One per option, in option order.
     QList<bool> flags;
 };

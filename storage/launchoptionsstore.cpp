@@ -9,9 +9,9 @@ LaunchOptions::Stored readByName(MySqlite& db)
     return LaunchOptions::storedByName(db.SelectTableconfig());
 }
 
-LaunchOptions readInTableOrder(MySqlite& db)
+LaunchOptions read(MySqlite& db)
 {
-    return LaunchOptions::fromRowsInOrder(db.SelectTableconfig());
+    return LaunchOptions::fromRows(db.SelectTableconfig());
 }
 
 void store(MySqlite& db, const std::array<bool, LaunchOptions::Count>& chosen,
@@ -19,7 +19,10 @@ void store(MySqlite& db, const std::array<bool, LaunchOptions::Count>& chosen,
 {
     QList<bool> stored;
     for (LaunchOptions::Option option : LaunchOptions::all()) {
-        db.updateTableconfig(LaunchOptions::rowName(option), chosen[option]);
+        // A row missing from a file edited by other means is written anew: a choice that
+        // changed no row would be lost at the next start.
+        if (db.updateTableconfig(LaunchOptions::rowName(option), chosen[option]) == 0)
+            db.insertTableconfig(LaunchOptions::rowName(option), chosen[option]);
         stored.append(chosen[option]);
     }
     inForce = LaunchOptions(std::move(stored));

@@ -241,11 +241,20 @@ QList<ConfigRow> MySqlite::SelectTableconfig()
     return rows;
 }
 
-void MySqlite::updateTableconfig(const QString& RadioName, bool checked)
+int MySqlite::updateTableconfig(const QString& RadioName, bool checked)
 {
     Statement(m_db, "UPDATE config SET checked = ? WHERE RadioName = ?")
         .bind(1, checked ? 1 : 0)
         .bind(2, RadioName)
+        .run();
+    return sqlite3_changes(m_db);
+}
+
+void MySqlite::insertTableconfig(const QString& RadioName, bool checked)
+{
+    Statement(m_db, "INSERT INTO config (RadioName, checked) VALUES (?, ?)")
+        .bind(1, RadioName)
+        .bind(2, checked ? 1 : 0)
         .run();
 }
 

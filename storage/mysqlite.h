@@ -29,7 +29,9 @@ public:
     static constexpr int BusyTimeoutMs = 3000;
 
     QList<ConfigRow> SelectTableconfig();
-    void updateTableconfig(const QString& RadioName, bool checked);
+    // Returns how many rows it changed (none when the table lacks the row).
+    int updateTableconfig(const QString& RadioName, bool checked);
+    void insertTableconfig(const QString& RadioName, bool checked);
     qint64 InsertTableLine(const QString& name);
     void updateTableLine(qint64 ID, const QString& name);
     void modifLinenext(qint64 ID, const QString& name);

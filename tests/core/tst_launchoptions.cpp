@@ -1,6 +1,5 @@
-// The launch options read from `config` rows: by name for the settings dialog, in table order
-// for the main window, and what a short or long list of flags means to its readers. The rows
-// are as a hand-edited line.db may hold them.
+// The launch options read from `config` rows by name, as a hand-edited line.db may hold them,
+// and what the tiles then do.
 #include "core/launchoptions.h"
 
 #include <QTest>
@@ -37,16 +36,8 @@ QString describe(const QList<bool>& flags)
     return result;
 }
 
-// What the readers of `options` see at positions 0 to Count (one past even a full list), and
-// through the accessors (single click, double click, minimise, close).
-QString readFlags(const LaunchOptions& options)
-{
-    QString result;
-    for (int position = 0; position <= LaunchOptions::Count; ++position)
-        result += options.flag(position) ? u'1' : u'0';
-    return result;
-}
-QString readAccessors(const LaunchOptions& options)
+// What a tile does: opens on a single click, on a double click, minimises, closes.
+QString describeTile(const LaunchOptions& options)
 {
     return describe(QList<bool>{options.opensOnSingleClick(), options.opensOnDoubleClick(),
                                 options.minimisesAfterOpen(), options.closesAfterOpen()});
@@ -57,21 +48,6 @@ QString readAccessors(const LaunchOptions& options)
 class TestLaunchOptions : public QObject
 {
     Q_OBJECT
-
-    // Compares the flag list of `options` with `flags`, then reads it back at every position
-    // and through the accessors.
-    static void compareFlags(const LaunchOptions& options, const QString& flags)
-    {
-        QCOMPARE(describe(options.flags), flags);
-        // Past the end of a short list a flag reads false, and so does its accessor.
-        const QString padded = flags.leftJustified(LaunchOptions::Count + 1, u'0', true);
-        QCOMPARE(readFlags(options), padded);
-        QVERIFY(!options.flag(-1));
-        QCOMPARE(readAccessors(options), QString(padded.at(LaunchOptions::OpenOnSingleClick)) +
-                                             padded.at(LaunchOptions::OpenOnDoubleClick) +
-                                             padded.at(LaunchOptions::MinimiseAfterOpen) +
-                                             padded.at(LaunchOptions::CloseAfterOpen));
-    }
 
 private Q_SLOTS:
     // Every line.db holds these rows under these names; the settings form's radio buttons
@@ -88,33 +64,34 @@ private Q_SLOTS:
                                      u"radioButton4"_s, u"radioButton5"_s}));
         QCOMPARE(seeds, u"10100"_s);
         // Before anything is read, the flags in force are the seeds.
-        compareFlags(LaunchOptions(), u"10100"_s);
+        QCOMPARE(describe(LaunchOptions().flags), u"10100"_s);
+        QCOMPARE(describeTile(LaunchOptions()), u"1000"_s);
     }
 
     void readFromRows_data()
     {
         QTest::addColumn<QList<ConfigRow>>("rows");
-        QTest::addColumn<QString>("byName");     // storedByName
-        QTest::addColumn<QString>("settings");   // fromStored(storedByName): the dialog's load
-        QTest::addColumn<QString>("tableOrder"); // fromRowsInOrder: the main window's reload
+        QTest::addColumn<QString>("byName"); // storedByName: '-' where no row has the name
+        QTest::addColumn<QString>("flags");  // fromRows: one flag per option
+        QTest::addColumn<QString>("tile");   // single click, double click, minimise, close
 
         const QString rb1 = u"radioButton1"_s, rb2 = u"radioButton2"_s, rb3 = u"radioButton3"_s,
                       rb4 = u"radioButton4"_s, rb5 = u"radioButton5"_s;
 
         QTest::newRow("rows in another table order: by name, not by place")
             << QList<ConfigRow>{row(rb5, 1), row(rb1, 0), row(rb2, 1), row(rb3, 0), row(rb4, 0)}
-            << u"01001"_s << u"01001"_s << u"10100"_s;
-        QTest::newRow("missing first row moves later flags down")
+            << u"01001"_s << u"01001"_s << u"0101"_s;
+        QTest::newRow("missing first row is off and moves nothing")
             << QList<ConfigRow>{row(rb2, 1), row(rb3, 0), row(rb4, 1), row(rb5, 0)} << u"-1010"_s
-            << u"1010"_s << u"1010"_s;
-        QTest::newRow("missing middle row moves the flags after it down")
+            << u"01010"_s << u"0110"_s;
+        QTest::newRow("missing middle row is off and moves nothing")
             << QList<ConfigRow>{row(rb1, 0), row(rb2, 1), row(rb4, 0), row(rb5, 1)} << u"01-01"_s
-            << u"0101"_s << u"0101"_s;
+            << u"01001"_s << u"0101"_s;
         QTest::newRow("repeated row: first in table order counts")
             << QList<ConfigRow>{row(rb1, 0), row(rb2, 1), row(rb3, 1),
                                 row(rb1, 1), row(rb4, 0), row(rb5, 0)}
-            << u"01100"_s << u"01100"_s << u"011100"_s;
-        QTest::newRow("unknown names: no option by name, still a flag in table order")
+            << u"01100"_s << u"01100"_s << u"0100"_s;
+        QTest::newRow("unknown names count for nothing")
             << QList<ConfigRow>{row(rb1, 0),
                                 row(u"radioButton6"_s, 1),
                                 row(u"RadioButton2"_s, 1),
@@ -123,39 +100,44 @@ private Q_SLOTS:
                                 row(rb3, 0),
                                 row(rb4, 0),
                                 row(rb5, 0)}
-            << u"00000"_s << u"00000"_s << u"01110000"_s;
-        QTest::newRow("empty table: no flags at all")
-            << QList<ConfigRow>{} << u"-----"_s << u""_s << u""_s;
+            << u"00000"_s << u"00000"_s << u"1000"_s;
+        // The settings dialog then shows its default, "single click": a tile does the same
+        // instead of opening on no click at all.
+        QTest::newRow("empty table: tiles open on a single click")
+            << QList<ConfigRow>{} << u"-----"_s << u"00000"_s << u"1000"_s;
+        QTest::newRow("both opening modes on: both open")
+            << QList<ConfigRow>{row(rb1, 1), row(rb2, 1), row(rb3, 0), row(rb4, 1), row(rb5, 1)}
+            << u"11011"_s << u"11011"_s << u"1111"_s;
 
-        // What counts as checked. A value that must not count sits in the first row (seeded
-        // checked), one that must in the second (seeded unchecked), so that falling back to the
-        // seed shows as well.
+        // What counts as checked, in the double-click row: a value that does not count leaves
+        // both opening modes off, hence single click.
         const auto tableWith = [&](const QVariant& first, const QVariant& second) {
             return QList<ConfigRow>{row(rb1, first), row(rb2, second), row(rb3, 1), row(rb4, 0),
                                     row(rb5, 0)};
         };
         QTest::newRow("checked as text '1' is not checked")
-            << tableWith(u"1"_s, qlonglong(0)) << u"00100"_s << u"00100"_s << u"00100"_s;
+            << tableWith(qlonglong(0), u"1"_s) << u"00100"_s << u"00100"_s << u"1000"_s;
         QTest::newRow("checked as 2 is not checked")
-            << tableWith(qlonglong(2), qlonglong(0)) << u"00100"_s << u"00100"_s << u"00100"_s;
+            << tableWith(qlonglong(0), qlonglong(2)) << u"00100"_s << u"00100"_s << u"1000"_s;
         QTest::newRow("checked NULL is not checked")
-            << tableWith(QVariant(), qlonglong(0)) << u"00100"_s << u"00100"_s << u"00100"_s;
+            << tableWith(qlonglong(0), QVariant()) << u"00100"_s << u"00100"_s << u"1000"_s;
         QTest::newRow("checked as the real 1.0 is checked")
-            << tableWith(qlonglong(0), 1.0) << u"01100"_s << u"01100"_s << u"01100"_s;
+            << tableWith(qlonglong(0), 1.0) << u"01100"_s << u"01100"_s << u"0100"_s;
     }
     void readFromRows()
     {
         QFETCH(QList<ConfigRow>, rows);
         QFETCH(QString, byName);
-        QFETCH(QString, settings);
-        QFETCH(QString, tableOrder);
+        QFETCH(QString, flags);
+        QFETCH(QString, tile);
 
         const LaunchOptions::Stored stored = LaunchOptions::storedByName(rows);
         QCOMPARE(describe(stored), byName);
-        compareFlags(LaunchOptions::fromStored(stored), settings);
-        if (QTest::currentTestFailed())
-            return;
-        compareFlags(LaunchOptions::fromRowsInOrder(rows), tableOrder);
+        const LaunchOptions options = LaunchOptions::fromRows(rows);
+        QCOMPARE(describe(options.flags), flags);
+        QCOMPARE(describeTile(options), tile);
+        QVERIFY(!options.flag(-1));
+        QVERIFY(!options.flag(LaunchOptions::Count));
     }
 };
 

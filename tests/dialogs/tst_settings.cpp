@@ -1,6 +1,7 @@
 #include "uihelpers.h"
 #include "windowfixture.h"
 
+#include <QFile>
 #include <QRadioButton>
 #include <QTest>
 
@@ -207,15 +208,15 @@ private Q_SLOTS:
         QCOMPARE(need::getSet, (Flags{false, false, true, false, false}));
     }
 
-    // A radio button without a row: the load skips it, so later flags move down one place;
-    // the confirm appends all five but cannot write the missing row.
+    // A radio button without a row is off (the group on screen keeps its button); the start
+    // leaves the file as it is, and the confirm adds the missing row.
     void missingConfigRow_data()
     {
         QTest::addColumn<QString>("missing");
         QTest::addColumn<Flags>("loaded");
-        QTest::newRow("first row") << u"radioButton1"_s << Flags{false, true, false, false};
-        QTest::newRow("second row") << u"radioButton2"_s << Flags{true, true, false, false};
-        QTest::newRow("last row") << u"radioButton5"_s << Flags{true, false, true, false};
+        QTest::newRow("first row") << u"radioButton1"_s << Flags{false, false, true, false, false};
+        QTest::newRow("second row") << u"radioButton2"_s << Flags{true, false, true, false, false};
+        QTest::newRow("last row") << u"radioButton5"_s << Flags{true, false, true, false, false};
     }
     void missingConfigRow()
     {
@@ -224,14 +225,23 @@ private Q_SLOTS:
         WindowFixture f;
         const QByteArray sql = "DELETE FROM config WHERE RadioName = '" + missing.toLatin1() + "'";
         QVERIFY(ui::execSql(f.path(u"line.db"_s), sql.constData()));
+        QFile file(f.path(u"line.db"_s));
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QByteArray before = file.readAll();
+        file.close();
+
         MyWindow* w = f.start();
         QCOMPARE(need::getSet, loaded);
+        // Neither opening mode on: a tile opens on a single click, as the dialog shows.
+        QVERIFY(need::options.opensOnSingleClick());
+        QCOMPARE(onScreen(w->fset), (Flags{true, false, true, false, false}));
         QVERIFY(ui::showAt(w, {100, 50}));
         openSettings(w);
         QTest::mouseClick(w->fset->Button_cancel, Qt::LeftButton);
         QCOMPARE(need::getSet, loaded);
-        // A reader of a short list sees false beyond its end.
-        QVERIFY(!need::flag(4));
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), before);
+        file.close();
 
         openSettings(w);
         QTest::mouseClick(w->fset->radioButton2, Qt::LeftButton);
@@ -239,19 +249,44 @@ private Q_SLOTS:
         QTest::mouseClick(w->fset->Button_confirm, Qt::LeftButton);
         QCOMPARE(need::getSet, (Flags{false, true, false, true, false}));
         QList<std::pair<QString, int>> expected = rowsOf({0, 1, 0, 1, 0});
-        expected.removeIf([&](const auto& row) { return row.first == missing; });
+        const auto at = std::find_if(expected.begin(), expected.end(),
+                                     [&](const auto& row) { return row.first == missing; });
+        const auto added = *at;
+        expected.erase(at);
+        expected.append(added);
         QCOMPARE(storedRows(f.db()), expected);
+
+        // The choice holds after a restart.
+        w = f.restart();
+        QCOMPARE(need::getSet, (Flags{false, true, false, true, false}));
+        QCOMPARE(onScreen(w->fset), (Flags{false, true, false, true, false}));
     }
 
-    // Of two rows with one name the first counts for the load; the confirm writes both. The
-    // start-up reload takes one flag from every row, whatever its name.
+    // With no rows at all, tiles open on a single click, as the dialog shows.
+    void noConfigRows()
+    {
+        WindowFixture f;
+        QVERIFY(ui::execSql(f.path(u"line.db"_s), "DELETE FROM config"));
+        MyWindow* w = f.start();
+        QCOMPARE(need::getSet, (Flags{false, false, false, false, false}));
+        QVERIFY(need::options.opensOnSingleClick());
+        QVERIFY(!need::options.opensOnDoubleClick());
+        QCOMPARE(onScreen(w->fset), (Flags{true, false, true, false, false}));
+        QVERIFY(ui::showAt(w, {100, 50}));
+        openSettings(w);
+        QTest::mouseClick(w->fset->Button_confirm, Qt::LeftButton);
+        QCOMPARE(storedRows(f.db()), rowsOf({1, 0, 1, 0, 0}));
+    }
+
+    // Of two rows with one name the first counts, at start as in the dialog; the confirm
+    // writes both.
     void repeatedConfigRow()
     {
         WindowFixture f;
         QVERIFY(ui::execSql(f.path(u"line.db"_s),
                             "INSERT INTO config (RadioName, checked) VALUES ('radioButton4', 1)"));
         MyWindow* w = f.start();
-        QCOMPARE(need::getSet, (Flags{true, false, true, false, false, true}));
+        QCOMPARE(need::getSet, (Flags{true, false, true, false, false}));
         QCOMPARE(onScreen(w->fset), (Flags{true, false, true, false, false}));
 
         QVERIFY(ui::showAt(w, {100, 50}));

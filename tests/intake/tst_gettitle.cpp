@@ -2,6 +2,7 @@
 #include "envoverride.h"
 #include "httptestserver.h"
 #include "intake/gettitle.h"
+#include "intake/pagetext.h"
 
 #include <QCursor>
 #include <QDir>
@@ -75,6 +76,10 @@ private Q_SLOTS:
     void titleFromBodies();
     void decodingFollowsTheAnswer_data();
     void decodingFollowsTheAnswer();
+    void declaredEncodingWins_data();
+    void declaredEncodingWins();
+    void characterReferences_data();
+    void characterReferences();
     void detector_data();
     void detector();
 
@@ -130,10 +135,12 @@ void TestGetTitle::titleFromBodies_data()
         << u"a</title> <title>b"_s;
     QTest::newRow("title on a later line")
         << ascii << QByteArray("<html>\n<head>\n<title>Later</title>\n") << true << u"Later"_s;
-    QTest::newRow("blanks kept") << ascii << titled("  spaced \t") << true << u"  spaced \t"_s;
-    QTest::newRow("entities kept")
-        << ascii << titled("A &amp; B &#20013;") << true << u"A &amp; B &#20013;"_s;
-    QTest::newRow("CR inside title kept") << ascii << titled("a\rb") << true << u"a\rb"_s;
+    QTest::newRow("blanks at both ends removed")
+        << ascii << titled("  spaced \t") << true << u"spaced"_s;
+    QTest::newRow("character references decoded")
+        << ascii << titled("A &amp; B &#20013;") << true << u"A & B 中"_s;
+    QTest::newRow("CR inside the title becomes a blank")
+        << ascii << titled("a\rb") << true << u"a b"_s;
     QTest::newRow("CRLF after the title")
         << ascii << QByteArray("<title>x</title>\r\n") << true << u"x"_s;
     QTest::newRow("empty title is a title") << ascii << titled("") << true << QString();
@@ -174,8 +181,24 @@ void TestGetTitle::decodingFollowsTheAnswer_data()
     const QByteArray utf8 = titled(u"中文"_s.toUtf8());
     QTest::newRow("GB2312 reads GBK") << true << u"GB2312"_s << gb << u"中文"_s;
     QTest::newRow("no answer reads GBK") << false << QString() << gb << u"中文"_s;
-    QTest::newRow("lower-case gb2312 reads UTF-8") << true << u"gb2312"_s << gb << kReplacement4;
-    QTest::newRow("GB18030 reads UTF-8") << true << u"GB18030"_s << gb << kReplacement4;
+    QTest::newRow("lower-case gb2312 reads GB18030") << true << u"gb2312"_s << gb << u"中文"_s;
+    QTest::newRow("GB18030 reads GB18030") << true << u"GB18030"_s << gb << u"中文"_s;
+    // The encodings other than Chinese the detector names, read as it names them.
+    const auto encoded = [](const char* encoding, const QString& text) {
+        QStringEncoder encoder(encoding);
+        return titled(encoder.encode(text));
+    };
+    QTest::newRow("Big5") << true << u"BIG5"_s << encoded("Big5", u"中文網頁"_s) << u"中文網頁"_s;
+    QTest::newRow("Shift_JIS") << true << u"SHIFT_JIS"_s << encoded("Shift_JIS", u"日本語"_s)
+                               << u"日本語"_s;
+    QTest::newRow("EUC-KR") << true << u"EUC-KR"_s << encoded("EUC-KR", u"한국어"_s) << u"한국어"_s;
+    QTest::newRow("Latin-1 as windows-1252")
+        << true << u"ISO-8859-1"_s << encoded("windows-1252", u"Grüße – café"_s)
+        << u"Grüße – café"_s;
+    QTest::newRow("Windows-1251") << true << u"WINDOWS-1251"_s
+                                  << encoded("windows-1251", u"Привет"_s) << u"Привет"_s;
+    QTest::newRow("a name no decoder knows reads UTF-8")
+        << true << u"X-NO-SUCH-CHARSET"_s << titled("a\xff") << u"a\uFFFD"_s;
     QTest::newRow("WINDOWS-1252 reads UTF-8") << true << u"WINDOWS-1252"_s << utf8 << u"中文"_s;
 }
 
@@ -189,6 +212,99 @@ void TestGetTitle::decodingFollowsTheAnswer()
     const std::optional<QString> detector =
         answered ? std::optional<QString>(answer) : std::nullopt;
     QCOMPARE(intake::titleFromPage(page, detector), title);
+}
+
+void TestGetTitle::declaredEncodingWins_data()
+{
+    QTest::addColumn<QByteArray>("contentType");
+    QTest::addColumn<QByteArray>("page");
+    QTest::addColumn<bool>("answered");
+    QTest::addColumn<QString>("answer"); // the detector's guess about the first body
+    QTest::addColumn<QString>("title");
+
+    QStringEncoder gb("GB18030");
+    const QByteArray gbTitle = gb.encode(u"中文"_s);
+    QStringEncoder sjis("Shift_JIS");
+    const QByteArray sjisTitle = sjis.encode(u"日本語"_s);
+    QStringEncoder cp1252("windows-1252");
+    const QByteArray cafe = cp1252.encode(u"Café"_s);
+
+    // A short GB2312 title is guessed as WINDOWS-1252; the page's own word settles it.
+    QTest::newRow("charset in Content-Type beats a wrong guess")
+        << QByteArray("text/html; charset=GB2312") << titled(gbTitle) << true << u"WINDOWS-1252"_s
+        << u"中文"_s;
+    QTest::newRow("quoted charset in Content-Type")
+        << QByteArray("text/html; charset=\"shift_jis\"") << titled(sjisTitle) << true
+        << u"WINDOWS-1252"_s << u"日本語"_s;
+    QTest::newRow("meta charset beats a wrong guess")
+        << QByteArray("text/html") << "<meta charset=\"gbk\"><title>" + gbTitle + "</title>" << true
+        << u"WINDOWS-1252"_s << u"中文"_s;
+    QTest::newRow("meta http-equiv content charset")
+        << QByteArray()
+        << "<META HTTP-EQUIV=\"Content-Type\" CONTENT=\"text/html; "
+           "charset=Shift_JIS\">\n<title>" +
+               sjisTitle + "</title>"
+        << false << QString() << u"日本語"_s;
+    QTest::newRow("Content-Type beats meta")
+        << QByteArray("text/html;charset=windows-1252")
+        << "<meta charset=\"utf-8\"><title>" + cafe + "</title>" << true << u"UTF-8"_s << u"Café"_s;
+    QTest::newRow("declared Latin-1 reads as windows-1252")
+        << QByteArray("text/html; charset=iso-8859-1") << titled("\x93quoted\x94") << true
+        << u"ASCII"_s << u"“quoted”"_s;
+    QTest::newRow("byte-order mark beats everything")
+        << QByteArray("text/html; charset=Shift_JIS")
+        << "\xEF\xBB\xBF<title>" + u"中文"_s.toUtf8() + "</title>" << true << u"GB2312"_s
+        << u"中文"_s;
+    QTest::newRow("unknown declared charset falls back to the guess")
+        << QByteArray("text/html; charset=no-such-thing") << titled(gbTitle) << true << u"GB2312"_s
+        << u"中文"_s;
+    // Pages copied from a template keep its UTF-8 declaration over GB2312 text.
+    QTest::newRow("UTF-8 declaration the bytes disprove loses to the guess")
+        << QByteArray("text/html; charset=utf-8") << titled(gbTitle) << true << u"GB2312"_s
+        << u"中文"_s;
+    QTest::newRow("declared UTF-16 in a meta reads as UTF-8")
+        << QByteArray() << "<meta charset=\"utf-16\"><title>" + u"中文"_s.toUtf8() + "</title>"
+        << true << u"WINDOWS-1252"_s << u"中文"_s;
+}
+
+void TestGetTitle::declaredEncodingWins()
+{
+    QFETCH(QByteArray, contentType);
+    QFETCH(QByteArray, page);
+    QFETCH(bool, answered);
+    QFETCH(QString, answer);
+    QFETCH(QString, title);
+
+    const std::optional<QString> detector =
+        answered ? std::optional<QString>(answer) : std::nullopt;
+    QCOMPARE(intake::titleFromPage(page, detector, contentType), title);
+}
+
+void TestGetTitle::characterReferences_data()
+{
+    QTest::addColumn<QString>("raw");
+    QTest::addColumn<QString>("shown");
+
+    QTest::newRow("named") << u"Tom &amp; Jerry &lt;3 &quot;x&quot; &apos;y&apos;"_s
+                           << u"Tom & Jerry <3 \"x\" 'y'"_s;
+    QTest::newRow("decimal and hexadecimal") << u"&#20013;&#x6587;&#X7F51;"_s << u"中文网"_s;
+    QTest::newRow("no-break spaces at the ends are trimmed")
+        << u"&nbsp;Title&nbsp;"_s << u"Title"_s;
+    QTest::newRow("decoded once, not twice") << u"&amp;lt;"_s << u"&lt;"_s;
+    QTest::newRow("unknown name kept") << u"a &bogus; b"_s << u"a &bogus; b"_s;
+    QTest::newRow("no semicolon kept") << u"AT&T"_s << u"AT&T"_s;
+    QTest::newRow("numbers that name no character")
+        << u"a&#0;b&#xD800;c&#1114112;d"_s << u"a\uFFFDb\uFFFDc\uFFFDd"_s;
+    QTest::newRow("0x80 to 0x9F as windows-1252") << u"&#150;&#x80;"_s << u"–€"_s;
+    QTest::newRow("a decoded line feed becomes a blank") << u"a&#10;b"_s << u"a b"_s;
+    QTest::newRow("astral character") << u"&#x1F600;"_s << u"😀"_s;
+}
+
+void TestGetTitle::characterReferences()
+{
+    QFETCH(QString, raw);
+    QFETCH(QString, shown);
+    QCOMPARE(intake::readableTitle(raw), shown);
 }
 
 void TestGetTitle::detector_data()

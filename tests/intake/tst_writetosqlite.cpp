@@ -170,7 +170,7 @@ void TestWriteToSqlite::webAddressNamedByItsTitle_data()
 
     QTest::newRow("titled page") << QList<CannedReply>{page("<title>A</title>"),
                                                        page("<title> Shop &amp; Co </title>")}
-                                 << false << u" Shop &amp; Co "_s;
+                                 << false << u"Shop & Co"_s;
     QTest::newRow("empty title stores nothing")
         << QList<CannedReply>{page("<title></title>"), page("<title></title>")} << false
         << QString();

@@ -128,22 +128,27 @@ void TestHostileServers::droppedAddressStoresNothingOrPlainText_data()
                                  << QString::fromUtf8(huge);
     const QByteArray markup =
         "<b>bold</b> <img src=x onerror=alert(1)> <a href='http://evil'>x</a> &lt;tag&gt;";
+    // Stored as plain text; only the character references are read.
     QTest::newRow("title holding HTML markup")
         << QList<CannedReply>{reply(page(markup)), reply(page(markup))}
-        << QString::fromUtf8(markup);
+        << QString::fromUtf8(markup).replace(QStringLiteral("&lt;tag&gt;"),
+                                             QStringLiteral("<tag>"));
     const QByteArray nul("a\0b\xff\xfe\xc0\x80z", 8);
+    // A NUL is a control character like a line feed: shown as a blank. The bytes that are no
+    // UTF-8 are read in the encoding the detector names for the page (windows-1252 here).
     QTest::newRow("NUL bytes and invalid UTF-8 in the title")
         << QList<CannedReply>{reply(page(nul)), reply(page(nul))}
-        << QStringLiteral("a") + QChar(0) + QStringLiteral("b\uFFFD\uFFFD\uFFFD\uFFFDz");
+        << QStringLiteral("a b\u00FF\u00FE\u00C0\u20ACz");
     const QByteArray gz = gzip(page("Compressed"));
-    QTest::newRow("gzip body sent unasked is read raw: no title")
+    QTest::newRow("gzip body sent unasked is decoded")
         << QList<CannedReply>{reply(gz, "Content-Encoding: gzip\r\n"),
                               reply(gz, "Content-Encoding: gzip\r\n")}
-        << QString();
-    QTest::newRow("gzip announced over a plain body is read raw")
+        << QStringLiteral("Compressed");
+    // As in a browser: a body that is not what its header says cannot be read.
+    QTest::newRow("gzip announced over a plain body stores nothing")
         << QList<CannedReply>{reply(page("Plain"), "Content-Encoding: gzip\r\n"),
                               reply(page("Plain"), "Content-Encoding: gzip\r\n")}
-        << QStringLiteral("Plain");
+        << QString();
     QTest::newRow("5 GiB declared, the title at its start")
         << QList<CannedReply>{{200, {}, page("Big"), qint64(5) << 30, qint64(64) << 20},
                               {200, {}, page("Big"), qint64(5) << 30, qint64(64) << 20}}
