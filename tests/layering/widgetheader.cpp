@@ -3,4 +3,7 @@
 // expected to fail on the include below, and only there.
 #include <QPushButton>
 
-QPushButton* makeButton() { return new QPushButton; }
+QPushButton* makeButton()
+{
+    return new QPushButton;
+}
