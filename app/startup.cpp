@@ -3,6 +3,7 @@
 #include "mywindow.h"
 #include "need.h"
 #include "platform/programdir.h"
+#include "platform/session.h"
 
 #include <QApplication>
 #include <QDir>
@@ -18,24 +19,12 @@ void registerBuiltInImages()
 
 namespace {
 
-bool displayAvailable()
-{
-    const QByteArray platform = qgetenv("QT_QPA_PLATFORM");
-    if (platform.startsWith("offscreen") || platform.startsWith("minimal"))
-        return false;
-#if defined(Q_OS_UNIX) && !defined(Q_OS_MACOS)
-    return !qgetenv("DISPLAY").isEmpty() || !qgetenv("WAYLAND_DISPLAY").isEmpty();
-#else
-    return true;
-#endif
-}
-
 // A start-up that cannot open its database must not end silently: one line on stderr, a
 // critical box where a display exists, and a non-zero exit. The file is left as it was.
 int startupFailed(int argc, char** argv, const QString& reason)
 {
     std::fprintf(stderr, "ondrel: %s\n", reason.toLocal8Bit().constData());
-    if (displayAvailable()) {
+    if (platform::displayAvailable()) {
         std::unique_ptr<QApplication> owned;
         if (!QApplication::instance())
             owned = std::make_unique<QApplication>(argc, argv);
@@ -57,10 +46,7 @@ int ondrelMain(int argc, char** argv, const std::function<void(QWidget&)>& befor
         return startupFailed(argc, argv, QString::fromUtf8(e.what()));
     }
 
-#ifdef Q_OS_WIN
-    // Qt looks for its platform plug-in in the program's folder.
-    qputenv("QT_QPA_PLATFORM_PLUGIN_PATH", ".\\");
-#endif
+    platform::prepareQtEnvironment();
 
     QApplication app(argc, argv);
     QDir::setCurrent(QCoreApplication::applicationDirPath());
