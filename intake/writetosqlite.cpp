@@ -27,9 +27,15 @@ std::optional<Item> writetosqlite(MySqlite& db, const QString& filepath, int cid
                                   const std::optional<QString>& name)
 {
     QString target = filepath;
+    // The shell's name for a shortcut's target when the path's last part is not it (a link
+    // to a drive root is named "C:\" even where the drive is a folder of another name).
+    QString targetName;
     // Exactly ".lnk": a shortcut named in upper case is kept as a file of its own.
-    if (target.endsWith(QLatin1String(".lnk"), Qt::CaseSensitive))
-        target = platform::shell().shortcutTarget(target);
+    if (target.endsWith(QLatin1String(".lnk"), Qt::CaseSensitive)) {
+        const auto resolved = platform::shell().resolveShortcut(target);
+        target = resolved.path;
+        targetName = resolved.displayName;
+    }
 
     if (isWebAddress(target)) {
         const QString icon = QStringLiteral(":/skn/images/ie_1.png");
@@ -51,8 +57,9 @@ std::optional<Item> writetosqlite(MySqlite& db, const QString& filepath, int cid
     // Only a folder: a FIFO, socket or device also exists and is no file, but it is nothing a
     // launcher could open (reading a FIFO blocks whoever tries).
     if (info.isDir()) {
-        return store(db, name ? *name : folderName(target), cid,
-                     QStringLiteral(":/skn/images/文件夹.png"), ItemType::Folder, target);
+        const QString ownName = targetName.isEmpty() ? folderName(target) : targetName;
+        return store(db, name ? *name : ownName, cid, QStringLiteral(":/skn/images/文件夹.png"),
+                     ItemType::Folder, target);
     }
     return std::nullopt;
 }

@@ -28,6 +28,20 @@ public:
     // Throws when the file cannot be read as a shortcut at all.
     virtual QString shortcutTarget(const QString& path) = 0;
 
+    struct ShortcutTarget
+    {
+        QString path; // as shortcutTarget() gives it
+        // The name the target goes by when the last part of `path` is not it: a link to a
+        // drive root ("C:\") that this machine keeps in a folder of another name. Empty when
+        // the path's own name is right.
+        QString displayName;
+    };
+    // The target of a shortcut file together with its name; throws as shortcutTarget() does.
+    virtual ShortcutTarget resolveShortcut(const QString& path)
+    {
+        return {shortcutTarget(path), {}};
+    }
+
     // Turns the plain text of a drop into the text the intake classifies: file URLs become
     // local paths, everything else stays exactly as dropped. Several lines stay several lines.
     virtual QString dropPayload(const QString& text) const = 0;

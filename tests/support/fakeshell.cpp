@@ -30,6 +30,11 @@ QString FakeShell::shortcutTarget(const QString& path)
     return shortcuts.value(path);
 }
 
+platform::Shell::ShortcutTarget FakeShell::resolveShortcut(const QString& path)
+{
+    return {shortcuts.value(path), shortcutNames.value(path)};
+}
+
 QString FakeShell::dropPayload(const QString& text) const
 {
     // The same rule as the POSIX shell: a single file URL becomes its local path.

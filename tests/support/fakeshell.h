@@ -15,14 +15,16 @@ public:
 
     FileIcon fileIcon(const QString& path) override;
     QString shortcutTarget(const QString& path) override;
+    ShortcutTarget resolveShortcut(const QString& path) override;
     QString dropPayload(const QString& text) const override;
     QString expandHome(const QString& path) const override;
     bool launch(const QString& target, QString* reason) override;
 
-    QStringList launched;                 // every target asked to launch, in order
-    QHash<QString, QString> shortcuts;    // .lnk path -> target
-    QHash<QString, QString> displayNames; // path -> display name (default: the file name)
-    bool failLaunch = false;              // launches fail with `launchFailure`
+    QStringList launched;                  // every target asked to launch, in order
+    QHash<QString, QString> shortcuts;     // .lnk path -> target
+    QHash<QString, QString> shortcutNames; // .lnk path -> the target's own name (a drive root)
+    QHash<QString, QString> displayNames;  // path -> display name (default: the file name)
+    bool failLaunch = false;               // launches fail with `launchFailure`
     QString launchFailure = QStringLiteral("没有关联的程序");
     bool failIcon = false; // icon capture fails
     QRgb iconColour = qRgba(0x11, 0x22, 0x33, 0xff);

@@ -77,6 +77,78 @@ LnkWriter LnkWriter::toPath(const QString& windowsPath)
     return writer;
 }
 
+QByteArray LnkWriter::myComputerItem()
+{
+    return QByteArray(MyComputerItem, sizeof MyComputerItem - 2);
+}
+
+QByteArray LnkWriter::driveItem(char letter)
+{
+    // Type 0x2F (a fixed drive), then "X:\" padded with zeros to the 25-byte item.
+    QByteArray item;
+    put16(item, 25);
+    item.append('\x2F');
+    item.append(letter).append(":\\");
+    item.append(QByteArray(25 - item.size(), '\0'));
+    return item;
+}
+
+QByteArray LnkWriter::fileItem(const QByteArray& shortName, const QString& longName, bool folder,
+                               quint16 extensionVersion)
+{
+    QByteArray item;
+    put16(item, 0); // size, filled in below
+    item.append(folder ? '\x31' : '\x32');
+    item.append('\0');
+    put32(item, 0);                    // file size
+    put32(item, 0x5A2B3C4D);           // modification time (FAT)
+    put16(item, folder ? 0x10 : 0x20); // attributes
+    item += zeroTerminated(shortName);
+    if (item.size() % 2)
+        item.append('\0');
+    if (extensionVersion >= 3) {
+        const quint16 extensionAt = quint16(item.size());
+        QByteArray block;
+        put16(block, 0); // size, filled in below
+        put16(block, extensionVersion);
+        put32(block, 0xBEEF0004);
+        const int nameAt = extensionVersion >= 9   ? 0x2E
+                           : extensionVersion == 8 ? 0x2A
+                           : extensionVersion == 7 ? 0x26
+                                                   : 0x14;
+        block.append(QByteArray(nameAt - block.size(), '\0'));
+        block += zeroTerminated(longName);
+        put16(block, quint16(extensionAt)); // where the block starts inside its item
+        qToLittleEndian(quint16(block.size()), block.data());
+        item += block;
+    }
+    qToLittleEndian(quint16(item.size()), item.data());
+    return item;
+}
+
+QByteArray LnkWriter::unicodeFileItem(const QString& name, bool folder)
+{
+    QByteArray item;
+    put16(item, 0);
+    item.append(folder ? '\x35' : '\x36');
+    item.append('\0');
+    put32(item, 0);
+    put32(item, 0x5A2B3C4D);
+    put16(item, folder ? 0x10 : 0x20);
+    item += zeroTerminated(name);
+    qToLittleEndian(quint16(item.size()), item.data());
+    return item;
+}
+
+QByteArray LnkWriter::idListOf(const QList<QByteArray>& items)
+{
+    QByteArray list;
+    for (const QByteArray& item : items)
+        list += item;
+    put16(list, 0);
+    return list;
+}
+
 bool LnkWriter::writeTo(const QString& path) const
 {
     QFile file(path);
@@ -180,6 +252,14 @@ QByteArray LnkWriter::bytes() const
         out.append(encoded);
     }
 
+    if (environmentTarget || environmentTargetUnicode) {
+        put32(out, 0x314);
+        put32(out, 0xA0000001);
+        QByteArray ansi = environmentTarget.value_or(QByteArray()).left(259);
+        out += ansi + QByteArray(260 - ansi.size(), '\0');
+        QByteArray unicode = utf16(environmentTargetUnicode.value_or(QString())).left(518);
+        out += unicode + QByteArray(520 - unicode.size(), '\0');
+    }
     out += extraData;
     return out;
 }
