@@ -137,6 +137,37 @@ private Q_SLOTS:
         QCOMPARE(f->db().SelectTableLine().last().name, QStringLiteral("Top 10"));
     }
 
+    // A button reads "&" as a keyboard shortcut mark; a name shows exactly as typed, through
+    // start-up, a drop (the count rewrite) and a rename.
+    void ampersandsShowAsTyped_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::newRow("one ampersand") << QStringLiteral("R&D");
+        QTest::newRow("doubled ampersand") << QStringLiteral("A&&B");
+        QTest::newRow("trailing ampersand") << QStringLiteral("Tools &");
+    }
+    void ampersandsShowAsTyped()
+    {
+        QFETCH(QString, name);
+        f->db().InsertTableLine(name);
+        MyWindow* w = f->startShown();
+        QVERIFY(w);
+        line* h = need::arr_line.last();
+        QCOMPARE(h->title(), name + QStringLiteral(" {0}"));
+        // What the button draws: each "&" doubled, so none is taken as a shortcut mark.
+        QString drawn = name + QStringLiteral(" {0}");
+        QCOMPARE(h->pushButton_fl->text(), drawn.replace(u'&', QStringLiteral("&&")));
+
+        QVERIFY(dropTextAcceptedOnDrop(h, f->pathOfNewFile(QStringLiteral("tool"))));
+        QCOMPARE(h->title(), name + QStringLiteral(" {1}"));
+
+        w->show_child(NameMode::RenameCategory, QStringLiteral("prompt"), QString(), h);
+        w->child_window->Edit_modif->setText(name + name);
+        w->confirmclick();
+        QCOMPARE(h->title(), name + name + QStringLiteral(" {1}"));
+        QCOMPARE(f->db().SelectTableLine().last().name, name + name);
+    }
+
     void deletingAnEmptyCategory_data()
     {
         QTest::addColumn<int>("deleted");

@@ -181,6 +181,64 @@ private Q_SLOTS:
         QVERIFY(!QFileInfo::exists(f->path(QStringLiteral("skn/images/-5"))));
     }
 
+    // A drop is answered as a copy, never as the move a source may propose: a file manager
+    // deletes what it was told has moved. A drag that offers neither copy nor link is refused.
+    void dropAnsweredAsCopy_data()
+    {
+        QTest::addColumn<Target>("target");
+        QTest::addColumn<Qt::DropActions>("offered");
+        QTest::addColumn<Qt::DropAction>("proposed");
+        QTest::addColumn<Qt::DropAction>("answer"); // IgnoreAction: refused, nothing stored
+        const struct
+        {
+            const char* name;
+            Target target;
+        } targets[] = {{"header", Target::Header},
+                       {"category pane", Target::CategoryPane},
+                       {"fixed page", Target::FixedPage1}};
+        for (const auto& t : targets) {
+            QTest::addRow("%s, move proposed, copy offered", t.name)
+                << t.target << Qt::DropActions(Qt::CopyAction | Qt::MoveAction) << Qt::MoveAction
+                << Qt::CopyAction;
+            QTest::addRow("%s, link and move offered", t.name)
+                << t.target << Qt::DropActions(Qt::LinkAction | Qt::MoveAction) << Qt::MoveAction
+                << Qt::LinkAction;
+            QTest::addRow("%s, only move offered", t.name)
+                << t.target << Qt::DropActions(Qt::MoveAction) << Qt::MoveAction
+                << Qt::IgnoreAction;
+        }
+    }
+    void dropAnsweredAsCopy()
+    {
+        QFETCH(Target, target);
+        QFETCH(Qt::DropActions, offered);
+        QFETCH(Qt::DropAction, proposed);
+        QFETCH(Qt::DropAction, answer);
+        MyWindow* w = f->startShown();
+        QVERIFY(w);
+        const Where where = prepare(w, target);
+        QVERIFY(where.widget);
+        QMimeData mime;
+        mime.setText(f->pathOfNewFile(QStringLiteral("tool")));
+        const QPoint at = where.widget->rect().center();
+
+        QDragEnterEvent enter(at, offered, &mime, Qt::LeftButton, Qt::NoModifier);
+        enter.setDropAction(proposed);
+        QApplication::sendEvent(where.widget, &enter);
+        QDropEvent drop(QPointF(at), offered, &mime, Qt::LeftButton, Qt::NoModifier);
+        drop.setDropAction(proposed);
+        QApplication::sendEvent(where.widget, &drop);
+
+        const bool taken = answer != Qt::IgnoreAction;
+        QCOMPARE(enter.isAccepted(), taken);
+        QCOMPARE(drop.isAccepted(), taken);
+        if (taken) {
+            QCOMPARE(enter.dropAction(), answer);
+            QCOMPARE(drop.dropAction(), answer);
+        }
+        QCOMPARE(storedTotal(*f), taken ? 1 : 0);
+    }
+
     void emptyTextOnHeaderStopsThere_data()
     {
         QTest::addColumn<QString>("text");
