@@ -114,7 +114,11 @@ public:
             decoder = QStringDecoder(DefaultAnsiCodePage, QStringDecoder::Flag::Stateless);
         if (!decoder.isValid())
             return QString::fromLatin1(raw);
-        return decoder.decode(raw);
+        // A lead byte at the very end would be held back for a next call that never comes;
+        // a NUL after it makes the decoder report it (as U+FFFD) and is taken off again.
+        QString text = decoder.decode(raw.toByteArray() + '\0');
+        text.chop(1);
+        return text;
     }
 
     // A lone surrogate becomes U+FFFD, as invalid bytes do in the ANSI strings: the path
@@ -281,28 +285,26 @@ std::optional<QString> extensionLongName(const Window& item, qint64 at)
 // its primary name (the 8.3 short name on NTFS, which still names the file).
 std::optional<LinkText> fileEntryName(const Window& item, quint8 type)
 {
+    // A primary name without its terminator still leaves the long name to look for.
     LinkText primary;
-    qint64 end = 0;
+    qint64 end = item.size();
     if (type & FileEntryUnicodeName) {
-        const auto name = item.unicodeString(FileEntryNameAt);
-        if (!name)
-            return std::nullopt;
-        primary = LinkText::fromUnicode(*name);
-        end = FileEntryNameAt + 2 * (name->size() + 1);
-    } else {
-        const auto name = item.ansiBytes(FileEntryNameAt);
-        if (!name)
-            return std::nullopt;
+        if (const auto name = item.unicodeString(FileEntryNameAt)) {
+            primary = LinkText::fromUnicode(*name);
+            end = FileEntryNameAt + 2 * (name->size() + 1);
+        }
+    } else if (const auto name = item.ansiBytes(FileEntryNameAt)) {
         primary = LinkText::fromAnsi(*name);
         end = FileEntryNameAt + name->size() + 1;
         end += end % 2; // the extension starts on an even offset
     }
-    // The extension follows the name; the item's last two bytes also give its offset.
-    auto longName = extensionLongName(item, end);
-    if (!longName) {
-        if (const auto at = item.u16(item.size() - 2); at && *at >= end)
-            longName = extensionLongName(item, *at);
-    }
+    // The item's last two bytes give where its extension starts; older items may lack that
+    // pointer, and then the extension follows the name.
+    std::optional<QString> longName;
+    if (const auto at = item.u16(item.size() - 2); at && *at >= FileEntryNameAt)
+        longName = extensionLongName(item, *at);
+    if (!longName)
+        longName = extensionLongName(item, end);
     if (longName)
         return LinkText::fromUnicode(*longName);
     if (primary.isEmpty())

@@ -1,11 +1,13 @@
 #include "core/ondrelerror.h"
 #include "platform/shell.h"
+#include "tests/support/envoverride.h"
 #include "tests/support/lnkwriter.h"
 
 #include <QDir>
 #include <QFile>
 #include <QImage>
 #include <QLocale>
+#include <QStringDecoder>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -94,6 +96,11 @@ private Q_SLOTS:
     void shortcutTarget_data();
     void shortcutTarget();
     void shortcutTargetUsesHomeWineByDefault();
+    void windowsShortcuts_data();
+    void windowsShortcuts();
+    void profileVariablesWithoutUser();
+    void driveRootKeepsItsName_data();
+    void driveRootKeepsItsName();
     void shortcutTargetRejects_data();
     void shortcutTargetRejects();
 
@@ -365,14 +372,30 @@ void TestPosixShell::fileIconOfMissingFileThrows()
 
 // ---- Shortcuts ----
 
+// Laid out as Wine lays a prefix out: drive letters are links in dosdevices/, Windows' own
+// folders are in lower case, the user's profile is drive_c/users/<name>.
 void TestPosixShell::makeWinePrefix(const QString& prefix)
 {
+    const QString c = prefix + QStringLiteral("/drive_c/");
     QVERIFY(QDir().mkpath(prefix + QStringLiteral("/dosdevices/unc/server/share")));
     QVERIFY(QFile::link(QStringLiteral("../drive_c"), prefix + QStringLiteral("/dosdevices/c:")));
-    QVERIFY(writeFile(prefix + QStringLiteral("/drive_c/Program Files/App/app.exe"), "MZ"));
-    QVERIFY(writeFile(prefix + QStringLiteral("/drive_c/用户/文档.txt"), "text"));
-    QVERIFY(QDir().mkpath(prefix + QStringLiteral("/drive_c/Users")));
+    for (const char16_t* file :
+         {u"Program Files/App/app.exe", u"用户/文档.txt", u"windows/system32/notepad.exe",
+          u"windows/system32/cmd.exe", u"windows/system32/migwiz/migwiz.exe",
+          u"windows/syswow64/windowspowershell/v1.0/powershell.exe", u"test/a.txt",
+          u"Program Files/xt/xt.exe", u"ProgramData/VК_DJ/VК_DJ.exe",
+          u"Youdao/ShoppingAssistant/ie/4.4/播放器正在加载（拦截请允许）.exe",
+          u"users/tester/AppData/Roaming/App/run.exe", u"users/tester/Documents/Überblick 概要.txt",
+          u"users/Дима/Desktop/PixelMod/Mod for Pixelmon/Error Fix.bat"})
+        QVERIFY(writeFile(c + QString::fromUtf16(file), "MZ"));
+    QVERIFY(QDir().mkpath(c + QStringLiteral("users/Public")));
     QVERIFY(writeFile(prefix + QStringLiteral("/dosdevices/unc/server/share/n.txt"), "text"));
+    QVERIFY(
+        writeFile(prefix + QStringLiteral("/dosdevices/unc/10.0.0.150/lmmetal/A - LM METAL LIFT/"
+                                          "01.OBCHOD - BROŽURY - Prodejní a technické informace o "
+                                          "produktech/ETN/ETN-Katalog-ENG/Katalog ETN 10_2017/"
+                                          "Lift-programme/ETN-lift programme 2017.pdf"),
+                  "%PDF"));
 }
 
 void TestPosixShell::shortcutTarget_data()
@@ -387,18 +410,36 @@ void TestPosixShell::shortcutTarget_data()
         << to(u"C:\\Program Files\\App\\app.exe")
         << QStringLiteral("%1/wine/drive_c/Program Files/App/app.exe");
     QTest::newRow("lower-case drive letter")
-        << to(u"c:\\Users") << QStringLiteral("%1/wine/drive_c/Users");
+        << to(u"c:\\users") << QStringLiteral("%1/wine/drive_c/users");
     QTest::newRow("folder with a trailing separator")
-        << to(u"C:\\Users\\") << QStringLiteral("%1/wine/drive_c/Users");
+        << to(u"C:\\Users\\") << QStringLiteral("%1/wine/drive_c/users");
     QTest::newRow("drive root") << to(u"C:\\") << QStringLiteral("%1/wine/drive_c");
     QTest::newRow("Unicode path") << to(u"C:\\用户\\文档.txt")
                                   << QStringLiteral("%1/wine/drive_c/用户/文档.txt");
+    QTest::newRow("upper-case system folders")
+        << to(u"C:\\WINDOWS\\SYSTEM32\\NOTEPAD.EXE")
+        << QStringLiteral("%1/wine/drive_c/windows/system32/notepad.exe");
+    QTest::newRow("mixed-case parent steps")
+        << to(u"C:\\Windows\\System32\\..\\SYSTEM32\\.\\Cmd.exe")
+        << QStringLiteral("%1/wine/drive_c/windows/system32/cmd.exe");
     QTest::newRow("network share through the prefix") << [] {
         LnkWriter w;
         w.networkName = "\\\\server\\share";
         w.commonPathSuffix = "n.txt";
         return w.bytes();
     }() << QStringLiteral("%1/wine/dosdevices/unc/server/share/n.txt");
+    QTest::newRow("network share in another case") << [] {
+        LnkWriter w;
+        w.networkName = "\\\\SERVER\\Share";
+        w.commonPathSuffix = "N.TXT";
+        return w.bytes();
+    }() << QStringLiteral("%1/wine/dosdevices/unc/server/share/n.txt");
+    QTest::newRow("parent steps stop at the share") << [] {
+        LnkWriter w;
+        w.networkName = "\\\\server\\share";
+        w.commonPathSuffix = "..\\..\\share\\n.txt";
+        return w.bytes();
+    }() << QStringLiteral("\\\\server\\share\\..\\..\\share\\n.txt");
     QTest::newRow("missing file keeps the Windows text")
         << to(u"C:\\Program Files\\Gone\\x.exe")
         << QStringLiteral("C:\\Program Files\\Gone\\x.exe");
@@ -413,6 +454,37 @@ void TestPosixShell::shortcutTarget_data()
         w.idList = QByteArray::fromHex("14001f50e04fd020ea3a6910a2d808002b30309d0000");
         return w.bytes();
     }() << QString();
+    {
+        // Link information that names nothing here gives way to the ID list that does.
+        LnkWriter w = LnkWriter::toPath(QStringLiteral("C:\\Old\\notepad.exe"));
+        w.idList = LnkWriter::idListOf(
+            {LnkWriter::myComputerItem(), LnkWriter::driveItem('C'),
+             LnkWriter::fileItem("WINDOWS", QString(), true, 0),
+             LnkWriter::fileItem("system32", QStringLiteral("system32"), true, 3),
+             LnkWriter::fileItem("NOTEPAD.EXE", QStringLiteral("notepad.exe"), false, 3)});
+        QTest::newRow("ID list when the link information names nothing here")
+            << w.bytes() << QStringLiteral("%1/wine/drive_c/windows/system32/notepad.exe");
+    }
+    auto envLink = [](const QString& target) {
+        LnkWriter w;
+        w.linkInfo = false;
+        w.environmentTarget = target.toLatin1();
+        w.environmentTargetUnicode = target;
+        return w.bytes();
+    };
+    QTest::newRow("user's application data")
+        << envLink(QStringLiteral("%AppData%\\App\\run.exe"))
+        << QStringLiteral("%1/wine/drive_c/users/tester/AppData/Roaming/App/run.exe");
+    QTest::newRow("program files") << envLink(QStringLiteral("%PROGRAMFILES%\\App\\app.exe"))
+                                   << QStringLiteral("%1/wine/drive_c/Program Files/App/app.exe");
+    QTest::newRow("system drive") << envLink(QStringLiteral("%SystemDrive%\\test\\a.txt"))
+                                  << QStringLiteral("%1/wine/drive_c/test/a.txt");
+    QTest::newRow("upper-case variable and folders")
+        << envLink(QStringLiteral("%WINDIR%\\SYSTEM32\\NOTEPAD.EXE"))
+        << QStringLiteral("%1/wine/drive_c/windows/system32/notepad.exe");
+    QTest::newRow("unknown variable leaves the target unresolved")
+        << envLink(QStringLiteral("%NOSUCHVAR%\\system32\\notepad.exe"))
+        << QStringLiteral("%NOSUCHVAR%\\system32\\notepad.exe");
 }
 
 void TestPosixShell::shortcutTarget()
@@ -421,8 +493,144 @@ void TestPosixShell::shortcutTarget()
     QFETCH(QString, expected);
     makeWinePrefix(path(QStringLiteral("wine")));
     qputenv("WINEPREFIX", QFile::encodeName(path(QStringLiteral("wine"))));
+    const EnvOverride user("USER", "tester");
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
     QVERIFY(writeFile(path(QStringLiteral("desk/app.lnk")), link));
     QCOMPARE(posix().shortcutTarget(path(QStringLiteral("desk/app.lnk"))), withDir(expected));
+}
+
+// Shortcuts written by Windows (tests/platform/lnk/README.md), and the cases no public sample
+// covers made by our own writer, resolved through a prefix laid out as Wine lays it out: the
+// case-insensitive mapping and the code page of the ANSI text are what make them resolve.
+void TestPosixShell::windowsShortcuts_data()
+{
+    QTest::addColumn<QByteArray>("link");
+    QTest::addColumn<QString>("locale");
+    QTest::addColumn<QString>("expected");
+
+    auto sample = [](const char* name) {
+        QFile file(QStringLiteral(LNK_SAMPLES "/") + QLatin1String(name));
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    };
+    const QString english = QStringLiteral("en_US");
+    QTest::newRow("published example") << sample("lnkparse3-microsoft_example.lnk") << english
+                                       << QStringLiteral("%1/wine/drive_c/test/a.txt");
+    QTest::newRow("mixed-case system folders")
+        << sample("lnkparse3-console_properties_block.lnk") << english
+        << QStringLiteral("%1/wine/drive_c/windows/syswow64/windowspowershell/v1.0/powershell.exe");
+    QTest::newRow("Czech share path in code page 1252")
+        << sample("lnkparse3-network_info.lnk") << english
+        << QStringLiteral("%1/wine/dosdevices/unc/10.0.0.150/lmmetal/A - LM METAL LIFT/"
+                          "01.OBCHOD - BROŽURY - Prodejní a technické informace o produktech/ETN/"
+                          "ETN-Katalog-ENG/Katalog ETN 10_2017/Lift-programme/"
+                          "ETN-lift programme 2017.pdf");
+    const QString dima = QStringLiteral(
+        "%1/wine/drive_c/users/Дима/Desktop/PixelMod/Mod for Pixelmon/Error Fix.bat");
+    QTest::newRow("Cyrillic name in the code page of a Russian user")
+        << sample("lnkparse3-decoding_error3.lnk") << QStringLiteral("ru_RU") << dima;
+    {
+        // Without the user's code page nothing exists: the reading in 936, as ever.
+        QStringDecoder gb("GB18030");
+        const QString unread =
+            QStringLiteral("C:\\Users\\") + gb.decode("\xc4\xe8\xec\xe0") +
+            QStringLiteral("\\Desktop\\PixelMod\\Mod for Pixelmon\\Error Fix.bat");
+        QTest::newRow("Cyrillic name for a Western user stays unresolved")
+            << sample("lnkparse3-decoding_error3.lnk") << english << unread;
+    }
+    QTest::newRow("Chinese name in code page 936")
+        << sample("lnkparse3-sample6.lnk") << english
+        << QStringLiteral("%1/wine/drive_c/Youdao/ShoppingAssistant/ie/4.4/"
+                          "播放器正在加载（拦截请允许）.exe");
+    QTest::newRow("ID list alone") << sample("lnkparse3-broken_link_info.lnk") << english
+                                   << QStringLiteral("%1/wine/drive_c/Program Files/xt/xt.exe");
+    QTest::newRow("ID list alone with Unicode item names")
+        << sample("lnkparse3-sample7.lnk") << english
+        << QStringLiteral("%1/wine/drive_c/ProgramData/VК_DJ/VК_DJ.exe");
+    QTest::newRow("environment variable alone")
+        << sample("plaso-example.lnk") << english
+        << QStringLiteral("%1/wine/drive_c/windows/system32/migwiz/migwiz.exe");
+    {
+        // As Windows XP writes one: ANSI link information, short names in the ID list.
+        LnkWriter w;
+        w.localBasePath = "C:\\WINDOWS\\system32\\notepad.exe";
+        w.idList = LnkWriter::idListOf(
+            {LnkWriter::myComputerItem(), LnkWriter::driveItem('C'),
+             LnkWriter::fileItem("WINDOWS", QStringLiteral("WINDOWS"), true, 3),
+             LnkWriter::fileItem("system32", QStringLiteral("system32"), true, 3),
+             LnkWriter::fileItem("notepad.exe", QStringLiteral("notepad.exe"), false, 3)});
+        QTest::newRow("upper-case C:\\WINDOWS (our writer)")
+            << w.bytes() << english
+            << QStringLiteral("%1/wine/drive_c/windows/system32/notepad.exe");
+    }
+    {
+        // Windows with the UTF-8 ANSI code page writes no Unicode variant: every path fits.
+        LnkWriter w;
+        w.localBasePath =
+            QStringLiteral("C:\\users\\tester\\Documents\\Überblick 概要.txt").toUtf8();
+        QTest::newRow("UTF-8 ANSI name (our writer)")
+            << w.bytes() << english
+            << QStringLiteral("%1/wine/drive_c/users/tester/Documents/Überblick 概要.txt");
+    }
+}
+
+void TestPosixShell::windowsShortcuts()
+{
+    QFETCH(QByteArray, link);
+    QFETCH(QString, locale);
+    QFETCH(QString, expected);
+    QVERIFY(!link.isEmpty());
+    makeWinePrefix(path(QStringLiteral("wine")));
+    qputenv("WINEPREFIX", QFile::encodeName(path(QStringLiteral("wine"))));
+    const EnvOverride user("USER", "tester");
+    QLocale::setDefault(QLocale(locale));
+    QVERIFY(writeFile(path(QStringLiteral("desk/x.lnk")), link));
+    QCOMPARE(posix().shortcutTarget(path(QStringLiteral("desk/x.lnk"))), withDir(expected));
+}
+
+// The user's profile is found without $USER when it is the only one.
+void TestPosixShell::profileVariablesWithoutUser()
+{
+    makeWinePrefix(path(QStringLiteral("wine")));
+    QVERIFY(QDir(path(QStringLiteral("wine/drive_c/users/Дима"))).removeRecursively());
+    qputenv("WINEPREFIX", QFile::encodeName(path(QStringLiteral("wine"))));
+    const EnvOverride user("USER", "someone-else");
+    LnkWriter w;
+    w.linkInfo = false;
+    w.environmentTargetUnicode = QStringLiteral("%USERPROFILE%\\AppData\\Roaming\\App\\run.exe");
+    QVERIFY(w.writeTo(path(QStringLiteral("x.lnk"))));
+    QCOMPARE(posix().shortcutTarget(path(QStringLiteral("x.lnk"))),
+             path(QStringLiteral("wine/drive_c/users/tester/AppData/Roaming/App/run.exe")));
+}
+
+// A drive's folder has a Linux name ("drive_c"); the target keeps the drive as its name.
+void TestPosixShell::driveRootKeepsItsName_data()
+{
+    QTest::addColumn<QString>("windowsPath");
+    QTest::addColumn<QString>("expectedPath");
+    QTest::addColumn<QString>("expectedName");
+    QTest::newRow("drive root") << QStringLiteral("C:\\") << QStringLiteral("%1/wine/drive_c")
+                                << QStringLiteral("C:\\");
+    QTest::newRow("lower-case drive root")
+        << QStringLiteral("c:\\") << QStringLiteral("%1/wine/drive_c") << QStringLiteral("C:\\");
+    QTest::newRow("back to the root")
+        << QStringLiteral("C:\\users\\..") << QStringLiteral("%1/wine/drive_c")
+        << QStringLiteral("C:\\");
+    QTest::newRow("folder on the drive")
+        << QStringLiteral("C:\\users") << QStringLiteral("%1/wine/drive_c/users") << QString();
+    QTest::newRow("missing drive") << QStringLiteral("Q:\\") << QStringLiteral("Q:\\") << QString();
+}
+
+void TestPosixShell::driveRootKeepsItsName()
+{
+    QFETCH(QString, windowsPath);
+    QFETCH(QString, expectedPath);
+    QFETCH(QString, expectedName);
+    makeWinePrefix(path(QStringLiteral("wine")));
+    qputenv("WINEPREFIX", QFile::encodeName(path(QStringLiteral("wine"))));
+    QVERIFY(LnkWriter::toPath(windowsPath).writeTo(path(QStringLiteral("x.lnk"))));
+    const auto target = posix().resolveShortcut(path(QStringLiteral("x.lnk")));
+    QCOMPARE(target.path, withDir(expectedPath));
+    QCOMPARE(target.displayName, expectedName);
 }
 
 void TestPosixShell::shortcutTargetUsesHomeWineByDefault()

@@ -1,12 +1,16 @@
 #include "platform/shelllink.h"
 #include "tests/support/lnkwriter.h"
 
+#include <QFile>
+#include <QStringDecoder>
 #include <QStringEncoder>
 #include <QTest>
 #include <QtEndian>
 
 #include <vector>
 
+using platform::LinkPath;
+using platform::LinkText;
 using platform::parseShellLink;
 
 namespace {
@@ -42,6 +46,29 @@ LnkWriter localLink(const QString& path)
     return writer;
 }
 
+QByteArray sample(const QString& name)
+{
+    QFile file(QStringLiteral(LNK_SAMPLES "/") + name);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// Every target of a link, each read in `codePage`.
+QStringList targetsIn(const platform::ShellLinkInfo& info, const char* codePage)
+{
+    QStringList read;
+    for (const LinkPath& path : info.targets())
+        read << path.read(codePage);
+    return read;
+}
+
+LnkWriter idListLink(const QList<QByteArray>& items)
+{
+    LnkWriter w;
+    w.linkInfo = false;
+    w.idList = LnkWriter::idListOf(items);
+    return w;
+}
+
 } // namespace
 
 class TestShellLink : public QObject
@@ -60,7 +87,17 @@ private Q_SLOTS:
     void hostileBytesAreRejected_data();
     void hostileBytesAreRejected();
     void trailingExtraDataIsIgnored();
+    void corruptedBytesNeverReadOutside_data();
     void corruptedBytesNeverReadOutside();
+
+    void windowsSamples_data();
+    void windowsSamples();
+    void idListPath_data();
+    void idListPath();
+    void environmentTarget_data();
+    void environmentTarget();
+    void ansiTextInCodePages_data();
+    void ansiTextInCodePages();
 };
 
 void TestShellLink::targetPath_data()
@@ -330,15 +367,35 @@ void TestShellLink::trailingExtraDataIsIgnored()
 
 // Every single-byte change of a full link must come back as some answer; under the sanitizer
 // build a read outside the bytes fails here.
+void TestShellLink::corruptedBytesNeverReadOutside_data()
+{
+    QTest::addColumn<QByteArray>("link");
+    {
+        LnkWriter w = LnkWriter::toPath(QStringLiteral("C:\\目录\\文件.txt"));
+        w.networkName = "\\\\s\\x";
+        w.networkNameUnicode = QStringLiteral("\\\\s\\共享");
+        w.commonPathSuffixUnicode = QStringLiteral("后缀");
+        w.name = QStringLiteral("名称");
+        w.arguments = QStringLiteral("-x");
+        QTest::newRow("link information and strings") << w.bytes();
+    }
+    {
+        LnkWriter w =
+            idListLink({LnkWriter::myComputerItem(), LnkWriter::driveItem('C'),
+                        LnkWriter::fileItem("PROGRA~1", QStringLiteral("Program Files")),
+                        LnkWriter::unicodeFileItem(QStringLiteral("目录")),
+                        LnkWriter::fileItem("APP~1.EXE", QStringLiteral("应用.exe"), false, 8)});
+        w.environmentTarget = "%windir%\\a.exe";
+        w.environmentTargetUnicode = QStringLiteral("%windir%\\应用.exe");
+        QTest::newRow("ID list and environment block") << w.bytes();
+    }
+    QTest::newRow("Windows sample with every part")
+        << sample(QStringLiteral("lnkparse3-console_properties_block.lnk"));
+}
+
 void TestShellLink::corruptedBytesNeverReadOutside()
 {
-    LnkWriter w = LnkWriter::toPath(QStringLiteral("C:\\目录\\文件.txt"));
-    w.networkName = "\\\\s\\x";
-    w.networkNameUnicode = QStringLiteral("\\\\s\\共享");
-    w.commonPathSuffixUnicode = QStringLiteral("后缀");
-    w.name = QStringLiteral("名称");
-    w.arguments = QStringLiteral("-x");
-    const QByteArray link = w.bytes();
+    QFETCH(QByteArray, link);
     int accepted = 0;
     for (qsizetype at = 0; at < link.size(); ++at) {
         for (char value : {'\x00', '\x01', '\x7F', '\x80', '\xFF'}) {
@@ -347,11 +404,265 @@ void TestShellLink::corruptedBytesNeverReadOutside()
             // A heap copy of exactly the right size (a QByteArray keeps a terminator behind its
             // data), so that reading past it is detectable.
             const std::vector<char> exact(bytes.cbegin(), bytes.cend());
-            if (parseShellLink(QByteArrayView(exact.data(), qsizetype(exact.size()))))
+            if (const auto info =
+                    parseShellLink(QByteArrayView(exact.data(), qsizetype(exact.size())))) {
                 ++accepted;
+                for (const LinkPath& target : info->targets())
+                    QVERIFY(!target.read().contains(QChar(0)));
+            }
         }
     }
     QVERIFY(accepted > 0); // changes to unused header fields keep the link valid
+}
+
+// Shortcuts written by Windows itself (see lnk/README.md): every place that records the
+// target, in the order they are tried, each read in the code page of the Windows that wrote
+// the link.
+void TestShellLink::windowsSamples_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QByteArray>("codePage");
+    QTest::addColumn<QStringList>("targets");
+
+    QTest::newRow("published example")
+        << QStringLiteral("lnkparse3-microsoft_example.lnk") << QByteArray("GB18030")
+        << QStringList{QStringLiteral("C:\\test\\a.txt"), QStringLiteral("C:\\test\\a.txt")};
+    const QString powershell =
+        QStringLiteral("C:\\Windows\\SysWOW64\\WindowsPowerShell\\v1.0\\powershell.exe");
+    QTest::newRow("link information, ID list and environment block")
+        << QStringLiteral("lnkparse3-console_properties_block.lnk") << QByteArray("GB18030")
+        << QStringList{
+               powershell, powershell,
+               QStringLiteral("%SystemRoot%\\syswow64\\WindowsPowerShell\\v1.0\\powershell.exe")};
+    const QString czech = QStringLiteral(
+        "A - LM METAL LIFT\\01.OBCHOD - BROŽURY - Prodejní a technické informace o produktech\\"
+        "ETN\\ETN-Katalog-ENG\\Katalog ETN 10_2017\\Lift-programme\\ETN-lift programme 2017.pdf");
+    QTest::newRow("share path in code page 1252, drive letter in the ID list")
+        << QStringLiteral("lnkparse3-network_info.lnk") << QByteArray("windows-1252")
+        << QStringList{QStringLiteral("\\\\10.0.0.150\\LMmetal\\") + czech,
+                       QStringLiteral("Z:\\") + czech};
+    // The ID list starts with an item for the user's own folder: no path to spell out.
+    QTest::newRow("path suffix in code page 1251")
+        << QStringLiteral("lnkparse3-decoding_error3.lnk") << QByteArray("windows-1251")
+        << QStringList{QStringLiteral(
+               "C:\\Users\\Дима\\Desktop\\PixelMod\\Mod for Pixelmon\\Error Fix.bat")};
+    const QString youdao =
+        QStringLiteral("C:\\Youdao\\ShoppingAssistant\\ie\\4.4\\播放器正在加载（拦截请允许）.exe");
+    QTest::newRow("code page 936 path, Unicode names in the ID list")
+        << QStringLiteral("lnkparse3-sample6.lnk") << QByteArray("windows-1252")
+        << QStringList{QStringLiteral("C:\\Youdao\\ShoppingAssistant\\ie\\4.4\\") +
+                           QStringDecoder("windows-1252")
+                               .decode(gb18030(QStringLiteral("播放器正在加载（拦截请允许）.exe"))),
+                       youdao};
+    QTest::newRow("code page 936 path read in 936")
+        << QStringLiteral("lnkparse3-sample6.lnk") << QByteArray("GB18030")
+        << QStringList{youdao, youdao};
+    QTest::newRow("ID list alone, long names")
+        << QStringLiteral("lnkparse3-broken_link_info.lnk") << QByteArray("GB18030")
+        << QStringList{QStringLiteral("C:\\Program Files\\xt\\xt.exe")};
+    QTest::newRow("ID list alone, Unicode item names")
+        << QStringLiteral("lnkparse3-sample7.lnk") << QByteArray("GB18030")
+        << QStringList{QStringLiteral("C:\\ProgramData\\VК_DJ\\VК_DJ.exe")};
+    QTest::newRow("environment block alone")
+        << QStringLiteral("plaso-example.lnk") << QByteArray("GB18030")
+        << QStringList{QStringLiteral("%windir%\\system32\\migwiz\\migwiz.exe")};
+}
+
+void TestShellLink::windowsSamples()
+{
+    QFETCH(QString, file);
+    QFETCH(QByteArray, codePage);
+    QFETCH(QStringList, targets);
+    const QByteArray bytes = sample(file);
+    QVERIFY2(!bytes.isEmpty(), qPrintable(file));
+    const auto info = parseShellLink(bytes);
+    QVERIFY(info);
+    QCOMPARE(targetsIn(*info, codePage.constData()), targets);
+    QCOMPARE(info->targetPath(), info->targets().first().read());
+}
+
+void TestShellLink::idListPath_data()
+{
+    QTest::addColumn<QByteArray>("link");
+    QTest::addColumn<QString>("expected");
+
+    const QByteArray root = LnkWriter::myComputerItem();
+    const QByteArray c = LnkWriter::driveItem('C');
+    const QByteArray windows = LnkWriter::fileItem("WINDOWS", QStringLiteral("WINDOWS"));
+    QTest::newRow("drive root") << idListLink({root, c}).bytes() << QStringLiteral("C:\\");
+    QTest::newRow("drive without the computer item")
+        << idListLink({LnkWriter::driveItem('d'), windows}).bytes()
+        << QStringLiteral("d:\\WINDOWS");
+    for (quint16 version : {3, 7, 8, 9}) {
+        QTest::addRow("long name of extension version %d", version)
+            << idListLink({root, c,
+                           LnkWriter::fileItem("DOCUME~1", QStringLiteral("Documents and Settings"),
+                                               true, version),
+                           LnkWriter::fileItem("NOTE~1.TXT", QStringLiteral("Notes 笔记.txt"),
+                                               false, version)})
+                   .bytes()
+            << QStringLiteral("C:\\Documents and Settings\\Notes 笔记.txt");
+    }
+    QTest::newRow("short name without an extension")
+        << idListLink({root, c, LnkWriter::fileItem("PROGRA~1", QString(), true, 0)}).bytes()
+        << QStringLiteral("C:\\PROGRA~1");
+    QTest::newRow("Unicode item name")
+        << idListLink({root, c, LnkWriter::unicodeFileItem(QStringLiteral("Пользователи"))}).bytes()
+        << QStringLiteral("C:\\Пользователи");
+    {
+        // An item in the ANSI code page stays bytes until a code page is chosen.
+        QByteArray item = LnkWriter::fileItem(gb18030(QStringLiteral("文档")), QString(), true, 0);
+        QTest::newRow("ANSI item name")
+            << idListLink({root, c, item}).bytes() << QStringLiteral("C:\\文档");
+    }
+    QTest::newRow("root of another folder names no path")
+        << idListLink({QByteArray::fromHex("14001f80471a0359723fa74489c55595fe6b30ee"), windows})
+               .bytes()
+        << QString();
+    QTest::newRow("item of an unknown kind names no path")
+        << idListLink({root, c, QByteArray::fromHex("0600740001ff"), windows}).bytes() << QString();
+    QTest::newRow("file item before a drive names no path")
+        << idListLink({root, windows}).bytes() << QString();
+    QTest::newRow("volume item without a drive letter")
+        << idListLink({root, QByteArray::fromHex("19002e80") + QByteArray(21, '\0'), windows})
+               .bytes()
+        << QString();
+    {
+        // The item claims more bytes than the list holds: the link is still read, the list
+        // names nothing.
+        QByteArray list = LnkWriter::idListOf({root, c, windows});
+        qToLittleEndian(quint16(0x7000), list.data() + root.size() + c.size());
+        LnkWriter w;
+        w.linkInfo = false;
+        w.idList = list;
+        QTest::newRow("item longer than the list") << w.bytes() << QString();
+    }
+    {
+        QByteArray item = LnkWriter::fileItem("A", QStringLiteral("Long"));
+        item.chop(item.size() - 20); // the extension cut off inside its header
+        qToLittleEndian(quint16(item.size()), item.data());
+        QTest::newRow("extension cut short falls back to the short name")
+            << idListLink({root, c, item}).bytes() << QStringLiteral("C:\\A");
+    }
+    {
+        // A short name without its terminator inside the item.
+        QByteArray item = LnkWriter::fileItem("ABCDEFGH", QString(), true, 0);
+        item.chop(2);
+        qToLittleEndian(quint16(item.size()), item.data());
+        QTest::newRow("unterminated short name")
+            << idListLink({root, c, item}).bytes() << QString();
+    }
+    {
+        // Link information first: the ID list is only the second place to look.
+        LnkWriter w = localLink(QStringLiteral("C:\\Info\\a.txt"));
+        w.idList = LnkWriter::idListOf({root, c, windows});
+        QTest::newRow("link information comes first")
+            << w.bytes() << QStringLiteral("C:\\Info\\a.txt");
+        w.forceNoLinkInfo = true;
+        QTest::newRow("ForceNoLinkInfo leaves the ID list")
+            << w.bytes() << QStringLiteral("C:\\WINDOWS");
+    }
+}
+
+void TestShellLink::idListPath()
+{
+    QFETCH(QByteArray, link);
+    QFETCH(QString, expected);
+    const auto info = parseShellLink(link);
+    QVERIFY(info);
+    QCOMPARE(info->targetPath(), expected);
+}
+
+void TestShellLink::environmentTarget_data()
+{
+    QTest::addColumn<QByteArray>("link");
+    QTest::addColumn<QString>("expected");
+
+    auto envLink = [](std::optional<QByteArray> ansi, std::optional<QString> unicode) {
+        LnkWriter w;
+        w.linkInfo = false;
+        w.environmentTarget = ansi;
+        w.environmentTargetUnicode = unicode;
+        return w;
+    };
+    QTest::newRow("ANSI only") << envLink("%windir%\\notepad.exe", std::nullopt).bytes()
+                               << QStringLiteral("%windir%\\notepad.exe");
+    QTest::newRow("Unicode preferred")
+        << envLink("%USERPROFILE%\\?.txt", QStringLiteral("%USERPROFILE%\\笔记.txt")).bytes()
+        << QStringLiteral("%USERPROFILE%\\笔记.txt");
+    {
+        LnkWriter w = envLink(QByteArray(300, 'a'), QString(300, QLatin1Char('b')));
+        QTest::newRow("fields without a terminator end with their field")
+            << w.bytes() << QString(260, QLatin1Char('b'));
+    }
+    {
+        LnkWriter w = envLink("%windir%\\a.exe", std::nullopt);
+        w.idList = LnkWriter::idListOf({LnkWriter::myComputerItem(), LnkWriter::driveItem('C'),
+                                        LnkWriter::fileItem("B.EXE", QString(), false, 0)});
+        QTest::newRow("ID list comes first") << w.bytes() << QStringLiteral("C:\\B.EXE");
+    }
+    {
+        // A block too short for what its signature says is stepped over.
+        const QByteArray block = envLink("%windir%\\a.exe", std::nullopt).bytes().mid(0x4C);
+        LnkWriter w;
+        w.linkInfo = false;
+        w.extraData = QByteArray::fromHex("0c000000010000a0deadbeef") + block;
+        QTest::newRow("short block with the signature is skipped")
+            << w.bytes() << QStringLiteral("%windir%\\a.exe");
+    }
+    {
+        QByteArray b = envLink("%windir%\\a.exe", std::nullopt).bytes();
+        b.chop(1);
+        QTest::newRow("block cut short is ignored") << b << QString();
+    }
+    {
+        QByteArray b = envLink("%windir%\\a.exe", std::nullopt).bytes();
+        qToLittleEndian(quint32(0xFFFFFFF0), b.data() + 0x4C);
+        QTest::newRow("block size past the end is ignored") << b << QString();
+    }
+}
+
+void TestShellLink::environmentTarget()
+{
+    QFETCH(QByteArray, link);
+    QFETCH(QString, expected);
+    const auto info = parseShellLink(link);
+    QVERIFY(info);
+    QCOMPARE(info->targetPath(), expected);
+}
+
+// ANSI text stays bytes: the link does not say which code page wrote it.
+void TestShellLink::ansiTextInCodePages_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QByteArray>("codePage");
+    QTest::addColumn<QString>("expected");
+
+    const QByteArray cp1252 = QStringEncoder("windows-1252").encode(QStringLiteral("C:\\Café"));
+    QTest::newRow("code page 1252 in 1252")
+        << cp1252 << QByteArray("windows-1252") << QStringLiteral("C:\\Café");
+    QTest::newRow("code page 1252 in 936, as before")
+        << cp1252 << QByteArray("GB18030") << QStringLiteral("C:\\Caf\uFFFD");
+    QTest::newRow("UTF-8 in UTF-8") << QStringLiteral("C:\\Grüße 你好").toUtf8()
+                                    << QByteArray("UTF-8") << QStringLiteral("C:\\Grüße 你好");
+    QTest::newRow("unknown code page reads as 936")
+        << gb18030(QStringLiteral("C:\\文件")) << QByteArray("no-such-code-page")
+        << QStringLiteral("C:\\文件");
+}
+
+void TestShellLink::ansiTextInCodePages()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QByteArray, codePage);
+    QFETCH(QString, expected);
+    LnkWriter w;
+    w.localBasePath = bytes;
+    const auto info = parseShellLink(w.bytes());
+    QVERIFY(info);
+    QVERIFY(!info->localBasePath.isUnicode);
+    QCOMPARE(info->localBasePath.ansi, bytes);
+    QCOMPARE(info->targets().first().read(codePage.constData()), expected);
+    QVERIFY(info->localBasePath.dependsOnCodePage());
 }
 
 QTEST_GUILESS_MAIN(TestShellLink)

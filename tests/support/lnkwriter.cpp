@@ -255,9 +255,9 @@ QByteArray LnkWriter::bytes() const
     if (environmentTarget || environmentTargetUnicode) {
         put32(out, 0x314);
         put32(out, 0xA0000001);
-        QByteArray ansi = environmentTarget.value_or(QByteArray()).left(259);
+        QByteArray ansi = environmentTarget.value_or(QByteArray()).left(260);
         out += ansi + QByteArray(260 - ansi.size(), '\0');
-        QByteArray unicode = utf16(environmentTargetUnicode.value_or(QString())).left(518);
+        QByteArray unicode = utf16(environmentTargetUnicode.value_or(QString())).left(520);
         out += unicode + QByteArray(520 - unicode.size(), '\0');
     }
     out += extraData;
