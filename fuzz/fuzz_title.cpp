@@ -4,6 +4,7 @@
 #include "fuzzcheck.h"
 #include "intake/gettitle.h"
 
+#include <QStringDecoder>
 #include <cstddef>
 #include <cstdint>
 
@@ -30,16 +31,28 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         FUZZ_CHECK(*answer != QLatin1String("GB18030") && *answer != QLatin1String("GBK"));
     }
 
+    // Bit 7 of the first byte: the answer carried a Content-Type whose charset is the first
+    // line of the second body (any bytes a server may send there).
+    QByteArray contentType;
+    if (how & 0x80)
+        contentType = "text/html; charset=" + second.left(second.indexOf('\n') + 1).left(64);
+
     QString title;
     try {
-        title = intake::titleFromBodies(first, second);
+        title = intake::titleFromBodies(first, second, contentType);
     } catch (const OndrelError&) {
         // No title: the one failure there is. Any other exception escapes and is a crash.
         return 0;
     }
     FUZZ_CHECK(second.contains("<title>") && second.contains("</title>"));
-    FUZZ_CHECK(!title.contains(QLatin1Char('\n')));
+    // Shown as one line of plain text: no control characters, no blanks at the ends.
+    for (QChar c : title)
+        FUZZ_CHECK(c.unicode() >= 0x20 && c.unicode() != 0x7F);
+    FUZZ_CHECK(title == title.trimmed());
     FUZZ_CHECK(fuzz::isWellFormed(title));
-    FUZZ_CHECK(intake::titleFromPage(second, answer) == title);
+    FUZZ_CHECK(intake::titleFromPage(second, answer, contentType) == title);
+    // The decoder chosen is always one this machine has.
+    const QByteArray decoder = intake::pageDecoder(second, contentType, answer).toLatin1();
+    FUZZ_CHECK(QStringDecoder(decoder.constData()).isValid());
     return 0;
 }
