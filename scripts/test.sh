@@ -1,14 +1,19 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds, and runs every test:
-#   1. the test suite through ctest (build/, or $ONDREL_BUILD_DIR);
-#   2. the fuzz smoke pass: every fuzz target for 15 s (clang build in build-fuzz/);
-#   3. the test suite again under AddressSanitizer and UndefinedBehaviorSanitizer
+# Installs what is missing, builds, and runs every test, in lanes, each timed:
+#   1. set-up and build: packages installed when missing, build/ (or $ONDREL_BUILD_DIR) built;
+#   2. the test suite through ctest there;
+#   3. the fuzz smoke pass: clang installed when missing, every fuzz target for 15 s
+#      (build-fuzz/);
+#   4. the test suite again under AddressSanitizer and UndefinedBehaviorSanitizer
 #      (build-asan/; the end-to-end tests on a real X server left out).
-# All three run even when one fails; the exit status is non-zero when any of them failed.
-#   scripts/test.sh                             everything (about 40 minutes from nothing on 2 cores)
-#   scripts/test.sh --quick [ctest arguments]   step 1 only
+# Every lane runs even when another failed (the suite only when its build succeeded); the exit
+# status is non-zero when any lane failed. A table of the lanes' times ends the output.
+#   scripts/test.sh                             every lane (under 40 minutes from nothing on
+#                                               2 cores, half of it the sanitizer build)
+#   scripts/test.sh --quick [ctest arguments]   lanes 1 and 2 only
 set -euo pipefail
 cd "$(dirname "$0")/.."
+build=${ONDREL_BUILD_DIR:-build}
 
 quick=0
 if [ "${1:-}" = --quick ]; then
@@ -16,36 +21,55 @@ if [ "${1:-}" = --quick ]; then
     shift
 fi
 
-scripts/setup.sh
-if ((quick)); then
-    cd "${ONDREL_BUILD_DIR:-build}"
-    exec ctest --output-on-failure --timeout 600 -j2 "$@"
-fi
-
-failed=()
-step() {
+names=()
+results=()
+seconds=()
+failed=0
+lane() {
     local name=$1
     shift
-    local start
+    local start result=passed
     start=$(date +%s)
     echo "== test.sh: $name"
-    if "$@"; then
-        echo "== test.sh: $name passed ($(($(date +%s) - start)) s)"
-    else
-        echo "== test.sh: $name FAILED ($(($(date +%s) - start)) s)"
-        failed+=("$name")
-    fi
+    "$@" || result=FAILED
+    names+=("$name")
+    results+=("$result")
+    seconds+=($(($(date +%s) - start)))
+    echo "== test.sh: $name $result (${seconds[-1]} s)"
+    [ "$result" = passed ] || failed=1
+}
+skip() {
+    echo "== test.sh: $1 skipped ($2)"
+    names+=("$1")
+    results+=("skipped")
+    seconds+=(0)
+    failed=1
 }
 
-# A fuzz build left by scripts/fuzz.sh also registers the smoke pass in the normal suite;
-# step 2 runs it here once.
-step "test suite" ctest --test-dir "${ONDREL_BUILD_DIR:-build}" --output-on-failure \
-    --timeout 600 -j2 -LE fuzz
-step "fuzz smoke pass" scripts/fuzz.sh 15
-step "test suite under ASan and UBSan" scripts/sanitize.sh
+total_start=$(date +%s)
+lane "set-up and build" scripts/setup.sh
+# The fuzz targets run in lane 3, once: a fuzz build found by the normal build registers them
+# in its suite too (label fuzz), which the full run leaves out.
+suite_args=("$@")
+((quick)) || suite_args=(-LE fuzz)
+if [ "${results[-1]}" = passed ]; then
+    lane "test suite" ctest --test-dir "$build" --output-on-failure --timeout 600 -j2 \
+        "${suite_args[@]}"
+else
+    skip "test suite" "nothing to test without a build"
+fi
+if ((!quick)); then
+    lane "fuzz smoke pass" scripts/fuzz.sh 15
+    lane "test suite under ASan and UBSan" scripts/sanitize.sh
+fi
 
-if ((${#failed[@]})); then
-    echo "test.sh: failed: ${failed[*]}" >&2
+echo "== test.sh: times"
+for i in "${!names[@]}"; do
+    printf '   %-34s %6d s  %s\n' "${names[i]}" "${seconds[i]}" "${results[i]}"
+done
+printf '   %-34s %6d s\n' total $(($(date +%s) - total_start))
+if ((failed)); then
+    echo "test.sh: some lanes failed" >&2
     exit 1
 fi
 echo "test.sh: all passed"
