@@ -1,8 +1,9 @@
 // The shortcut reader on any bytes: it must never read outside them (the sanitizers see to
-// that), and what it returns must be usable as a path.
+// that), and what it returns must be usable as a path in any code page it is read in.
 #include "fuzzcheck.h"
 #include "platform/shelllink.h"
 
+#include <QRegularExpression>
 #include <cstddef>
 #include <cstdint>
 
@@ -13,22 +14,36 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (!link)
         return 0;
 
-    const QString target = link->targetPath();
-    for (const QString* text :
-         {&link->localBasePath, &link->networkName, &link->commonPathSuffix, &link->name,
-          &link->relativePath, &link->workingDir, &link->arguments, &link->iconLocation, &target})
+    for (const QString* text : {&link->name, &link->relativePath, &link->workingDir,
+                                &link->arguments, &link->iconLocation})
         FUZZ_CHECK(fuzz::isWellFormed(*text));
-    // Path strings end at their terminator: a NUL inside would cut the path short in every
-    // system call and name another file.
-    for (const QString* text :
-         {&link->localBasePath, &link->networkName, &link->commonPathSuffix, &target})
-        FUZZ_CHECK(!text->contains(QChar(0)));
-    // A link names a path exactly when it has a base path or a share.
-    FUZZ_CHECK(target.isEmpty() == (link->localBasePath.isEmpty() && link->networkName.isEmpty()));
+
+    const QList<platform::LinkPath> targets = link->targets();
+    for (const platform::LinkPath& path : targets) {
+        FUZZ_CHECK(!path.isEmpty());
+        for (const char* codePage : {"GB18030", "UTF-8", "windows-1252", "windows-1251"}) {
+            const QString text = path.read(codePage);
+            FUZZ_CHECK(fuzz::isWellFormed(text));
+            // Path strings end at their terminator: a NUL inside would cut the path short in
+            // every system call and name another file.
+            FUZZ_CHECK(!text.contains(QChar(0)));
+        }
+    }
+    // A path spelled out from the ID list always starts at a drive.
+    if (!link->idListPath.isEmpty()) {
+        static const QRegularExpression drive(QStringLiteral("^[A-Za-z]:\\\\"));
+        FUZZ_CHECK(drive.match(link->idListPath.read()).hasMatch());
+    }
+
+    const QString target = link->targetPath();
+    FUZZ_CHECK(target.isEmpty() == targets.isEmpty());
+    if (!targets.isEmpty())
+        FUZZ_CHECK(target == targets.first().read());
     if (!link->localBasePath.isEmpty())
-        FUZZ_CHECK(target.startsWith(link->localBasePath));
+        FUZZ_CHECK(target.startsWith(link->localBasePath.read()));
     // The parse depends on the bytes alone.
     const auto again = platform::parseShellLink(bytes);
-    FUZZ_CHECK(again && again->targetPath() == target && again->arguments == link->arguments);
+    FUZZ_CHECK(again && again->targetPath() == target && again->arguments == link->arguments &&
+               again->targets().size() == targets.size());
     return 0;
 }

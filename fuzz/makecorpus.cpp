@@ -70,6 +70,32 @@ Seeds shortcuts()
         w.extraData = QByteArray::fromHex("0c000000020000a00100000000000000");
         seeds.append({u"extra-data"_s, w.bytes()});
     }
+    {
+        // No link information: the path comes from the ID list's items.
+        LnkWriter w;
+        w.linkInfo = false;
+        w.idList = LnkWriter::idListOf(
+            {LnkWriter::myComputerItem(), LnkWriter::driveItem('C'),
+             LnkWriter::fileItem("PROGRA~1", u"Program Files"_s, true, 9),
+             LnkWriter::fileItem("DOCUME~1", u"Documents and Settings"_s, true, 3),
+             LnkWriter::unicodeFileItem(u"目录"_s),
+             LnkWriter::fileItem("APP~1.EXE", u"应用.exe"_s, false, 8)});
+        seeds.append({u"id-list-path"_s, w.bytes()});
+    }
+    {
+        LnkWriter w;
+        w.linkInfo = false;
+        w.environmentTarget = "%windir%\\system32\\notepad.exe";
+        w.environmentTargetUnicode = u"%windir%\\system32\\notepad.exe"_s;
+        w.extraData = QByteArray(4, '\0');
+        seeds.append({u"environment-target"_s, w.bytes()});
+    }
+    {
+        // ANSI text from a Western Windows (code page 1252).
+        LnkWriter w;
+        w.localBasePath = QByteArray("C:\\Users\\Jos\xe9\\Caf\xe9.txt");
+        seeds.append({u"western-ansi-path"_s, w.bytes()});
+    }
     return seeds;
 }
 
