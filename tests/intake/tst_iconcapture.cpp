@@ -58,6 +58,8 @@ private Q_SLOTS:
     void pastedPixelForPixel();
     void names_data();
     void names();
+    void ownNameKeptWhole_data();
+    void ownNameKeptWhole();
     void sameNameSharesOnePicture();
     void containerFolders_data();
     void containerFolders();
@@ -232,6 +234,29 @@ void TestIconCapture::names()
     QCOMPARE(icon, u"./skn/images/5/"_s + fileName);
     // The picture is the only file written, right in its container's folder.
     QCOMPARE(allFiles(), QStringList({u"src/item.bin"_s, u"work/skn/images/5/"_s + fileName}));
+}
+
+// A desktop entry's Name is its own, not a file name: its dots are not extensions.
+void TestIconCapture::ownNameKeptWhole_data()
+{
+    QTest::addColumn<bool>("own");
+    QTest::addColumn<QString>("name");
+    QTest::newRow("a name of its own") << true << u"Python (v3.11)"_s;
+    QTest::newRow("a file name") << false << u"Python (v3"_s;
+}
+
+void TestIconCapture::ownNameKeptWhole()
+{
+    QFETCH(bool, own);
+    QFETCH(QString, name);
+    FakeShell shell;
+    const QString dropped = source(u"python.desktop"_s);
+    shell.displayNames.insert(dropped, u"Python (v3.11)"_s);
+    if (own)
+        shell.ownNames.insert(dropped);
+    const auto [capturedName, icon] = intake::bitmapFromHIcon(dropped, 5);
+    QCOMPARE(capturedName, name);
+    QCOMPARE(icon, u"./skn/images/5/"_s + name + u".png"_s);
 }
 
 void TestIconCapture::sameNameSharesOnePicture()

@@ -83,6 +83,8 @@ private Q_SLOTS:
 
     void dropPayload_data();
     void dropPayload();
+    void plainPathWithLineEnd_data();
+    void plainPathWithLineEnd();
     void expandHome_data();
     void expandHome();
 
@@ -232,6 +234,43 @@ void TestPosixShell::dropPayload_data()
         << QStringLiteral("file:a\nfile:///b\n") << QStringLiteral("file:a\n/b\n");
 }
 
+// File managers send a plain path with a line end (CR LF from some, LF from others): a single
+// line naming an existing path is that path; anything else keeps its line end.
+void TestPosixShell::plainPathWithLineEnd_data()
+{
+    QTest::addColumn<QString>("name");  // created under the test folder; "" creates nothing
+    QTest::addColumn<QString>("after"); // appended to the path
+    QTest::addColumn<bool>("found");
+
+    QTest::newRow("file, CR LF") << QStringLiteral("a b.txt") << QStringLiteral("\r\n") << true;
+    QTest::newRow("file, LF") << QStringLiteral("a b.txt") << QStringLiteral("\n") << true;
+    QTest::newRow("file, CR") << QStringLiteral("a b.txt") << QStringLiteral("\r") << true;
+    QTest::newRow("folder, CR LF") << QStringLiteral("dir") << QStringLiteral("\r\n") << true;
+    QTest::newRow("missing path keeps its line end")
+        << QString() << QStringLiteral("\r\n") << false;
+    QTest::newRow("two line ends are two lines")
+        << QStringLiteral("a b.txt") << QStringLiteral("\n\n") << false;
+    QTest::newRow("a second line is a second item")
+        << QStringLiteral("a b.txt") << QStringLiteral("\r\n/tmp\r\n") << false;
+}
+
+void TestPosixShell::plainPathWithLineEnd()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, after);
+    QFETCH(bool, found);
+    QString target = path(QStringLiteral("missing"));
+    if (name == QLatin1String("dir")) {
+        target = path(name);
+        QVERIFY(QDir().mkpath(target));
+    } else if (!name.isEmpty()) {
+        target = path(name);
+        QVERIFY(writeFile(target, "x"));
+    }
+    const QString text = target + after;
+    QCOMPARE(posix().dropPayload(text), found ? target : text);
+}
+
 void TestPosixShell::dropPayload()
 {
     QFETCH(QString, text);
@@ -357,6 +396,8 @@ void TestPosixShell::desktopEntryIcon()
 
     const auto icon = posix().fileIcon(path(QStringLiteral("apps/tool.desktop")));
     QCOMPARE(icon.displayName, expectedName);
+    // An entry's Name is a name of its own, kept whole; the file name is cut at its dot later.
+    QCOMPARE(icon.ownName, expectedName != QLatin1String("tool.desktop"));
     QCOMPARE(icon.icon.size(), QSize(32, 32));
     QCOMPARE(icon.icon.format(), QImage::Format_ARGB32);
     QVERIFY(hasVisiblePixel(icon.icon));

@@ -22,7 +22,7 @@ platform::Shell::FileIcon FakeShell::fileIcon(const QString& path)
         throw OndrelError(QStringLiteral("no icon for %1").arg(path));
     QImage image(32, 32, QImage::Format_ARGB32);
     image.fill(iconColour);
-    return {image, displayNames.value(path, QFileInfo(path).fileName())};
+    return {image, displayNames.value(path, QFileInfo(path).fileName()), ownNames.contains(path)};
 }
 
 QString FakeShell::shortcutTarget(const QString& path)

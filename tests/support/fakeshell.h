@@ -3,6 +3,7 @@
 #include "platform/shell.h"
 
 #include <QHash>
+#include <QSet>
 #include <QStringList>
 
 // A recording shell for tests: launches are logged instead of started, icons are a solid
@@ -24,7 +25,8 @@ public:
     QHash<QString, QString> shortcuts;     // .lnk path -> target
     QHash<QString, QString> shortcutNames; // .lnk path -> the target's own name (a drive root)
     QHash<QString, QString> displayNames;  // path -> display name (default: the file name)
-    bool failLaunch = false;               // launches fail with `launchFailure`
+    QSet<QString> ownNames;  // paths whose display name is a name of its own (a desktop entry)
+    bool failLaunch = false; // launches fail with `launchFailure`
     QString launchFailure = QStringLiteral("没有关联的程序");
     bool failIcon = false; // icon capture fails
     QRgb iconColour = qRgba(0x11, 0x22, 0x33, 0xff);
