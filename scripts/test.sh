@@ -48,10 +48,10 @@ skip() {
 
 total_start=$(date +%s)
 lane "set-up and build" scripts/setup.sh
-# The fuzz targets run in lane 3, once: a fuzz build found by the normal build registers them
-# in its suite too (label fuzz), which the full run leaves out.
-suite_args=("$@")
-((quick)) || suite_args=(-LE fuzz)
+# The fuzz targets run in lane 3 only: a normal build that found a fuzz build registers a run
+# of scripts/fuzz.sh in its suite too (label fuzz), which would build there, or install clang.
+suite_args=(-LE fuzz)
+((!quick)) || suite_args+=("$@")
 if [ "${results[-1]}" = passed ]; then
     lane "test suite" ctest --test-dir "$build" --output-on-failure --timeout 600 -j2 \
         "${suite_args[@]}"
