@@ -630,10 +630,11 @@ public:
         if (!single.contains(QLatin1Char('\n')) && !single.contains(QLatin1Char('\r'))) {
             if (const auto path = localPathOfFileUrl(single.toString()))
                 return *path;
-            // File managers send a plain path with a line end (CR LF from some, LF from
-            // others): the path it names is the item. Anything else keeps its line end, as a
-            // web address does.
-            if (single.size() != text.size() && !single.isEmpty() &&
+            // File managers send a plain absolute path with a line end (CR LF from some, LF
+            // from others): the path it names is the item. Anything else keeps its line end,
+            // as a web address does; a relative path would name something in the launcher's
+            // own folder.
+            if (single.size() != text.size() && single.startsWith(QLatin1Char('/')) &&
                 QFileInfo::exists(single.toString()))
                 return single.toString();
             return text;

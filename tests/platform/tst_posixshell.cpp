@@ -248,6 +248,9 @@ void TestPosixShell::plainPathWithLineEnd_data()
     QTest::newRow("folder, CR LF") << QStringLiteral("dir") << QStringLiteral("\r\n") << true;
     QTest::newRow("missing path keeps its line end")
         << QString() << QStringLiteral("\r\n") << false;
+    // Found by fuzzing: "." with a line end named the launcher's own folder.
+    QTest::newRow("relative path keeps its line end")
+        << QStringLiteral("<relative>") << QStringLiteral("\n") << false;
     QTest::newRow("two line ends are two lines")
         << QStringLiteral("a b.txt") << QStringLiteral("\n\n") << false;
     QTest::newRow("a second line is a second item")
@@ -260,7 +263,9 @@ void TestPosixShell::plainPathWithLineEnd()
     QFETCH(QString, after);
     QFETCH(bool, found);
     QString target = path(QStringLiteral("missing"));
-    if (name == QLatin1String("dir")) {
+    if (name == QLatin1String("<relative>")) {
+        target = QStringLiteral(".");
+    } else if (name == QLatin1String("dir")) {
         target = path(name);
         QVERIFY(QDir().mkpath(target));
     } else if (!name.isEmpty()) {
