@@ -4,6 +4,7 @@
 #include "intake/weburl.h"
 #include "platform/shell.h"
 
+#include <QFileInfo>
 #include <QRegularExpression>
 #include <cstddef>
 #include <cstdint>
@@ -54,8 +55,13 @@ void checkPayload(const QString& text)
     const bool oneLine = !single.contains(QLatin1Char('\n')) && !single.contains(QLatin1Char('\r'));
     const bool fileUrl = text.startsWith(QLatin1String("file:"), Qt::CaseInsensitive);
 
-    if (oneLine && !fileUrl)
-        FUZZ_CHECK(payload == text);
+    // A plain line stays as dropped, except that an existing absolute path loses its final
+    // line end (as file managers send it).
+    if (oneLine && !fileUrl && payload != text) {
+        FUZZ_CHECK(text.startsWith(payload) && payload.startsWith(QLatin1Char('/')));
+        FUZZ_CHECK(text.size() - payload.size() <= 2);
+        FUZZ_CHECK(QFileInfo::exists(payload));
+    }
     if (oneLine && payload != text)
         FUZZ_CHECK(payload.startsWith(QLatin1Char('/')));
     // Several lines stay several lines (a file URL's "%0A" may add one: a name with a line

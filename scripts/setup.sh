@@ -20,6 +20,8 @@ packages=(
     fonts-wqy-microhei adwaita-icon-theme hicolor-icon-theme
     # The end-to-end tests: a virtual X server, a window manager helper built on xcb, xdotool.
     xvfb xauth xdotool x11-utils xdg-utils libxcb1-dev
+    # The format check of the test suite (the tree follows clang-format 14, Debian 12's).
+    clang-format
     openssl python3
 )
 ensure_packages setup "${packages[@]}"
