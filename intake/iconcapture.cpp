@@ -1,6 +1,7 @@
 #include "iconcapture.h"
 
 #include "core/ondrelerror.h"
+#include "platform/filename.h"
 #include "platform/shell.h"
 
 #include <QBuffer>
@@ -17,17 +18,6 @@ namespace {
 constexpr int kIconSize = 32;
 constexpr int kCanvasSize = 48;
 constexpr int kOffset = (kCanvasSize - kIconSize) / 2;
-
-// A display name is outside input (a .desktop Name can hold "/"): it must not steer the
-// picture out of its container's folder.
-QString safeFileName(QString name)
-{
-    for (QChar& c : name) {
-        if (c == QLatin1Char('/') || c == QLatin1Char('\\') || c.isNull())
-            c = QLatin1Char('_');
-    }
-    return name;
-}
 
 // File systems allow 255 bytes in one file name, and the picture's name adds ".png" to the
 // item's name, which may itself be that long: the picture's name is cut to fit, at a character
@@ -91,9 +81,9 @@ std::pair<QString, QString> bitmapFromHIcon(const QString& filepath, int cid)
     const QString folder = QStringLiteral("./skn/images/") + QString::number(cid);
     mkdir(folder);
     const QString suffix = QStringLiteral(".png");
-    const QString iconPath = folder + QLatin1Char('/') +
-                             fitFileName(safeFileName(name), kMaxFileNameBytes - suffix.size()) +
-                             suffix;
+    const QString iconPath =
+        folder + QLatin1Char('/') +
+        fitFileName(platform::safeFileName(name), kMaxFileNameBytes - suffix.size()) + suffix;
     QByteArray png;
     QBuffer buffer(&png);
     if (!buffer.open(QIODevice::WriteOnly) || !canvas.save(&buffer, "PNG"))

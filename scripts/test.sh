@@ -4,7 +4,10 @@
 #   2. the test suite through ctest there;
 #   3. the fuzz smoke pass: clang installed when missing, every fuzz target for 15 s
 #      (build-fuzz/);
-#   4. the test suite again under AddressSanitizer and UndefinedBehaviorSanitizer
+#   4. the Windows build: its libraries built once into a cache outside the clone, the program
+#      and its tests cross-built with mingw-w64 (build-windows/), the tests run under Wine, the
+#      portable zip made (scripts/windows.sh);
+#   5. the test suite again under AddressSanitizer and UndefinedBehaviorSanitizer
 #      (build-asan/; the end-to-end tests on a real X server left out).
 # Every lane runs even when another failed (the suite only when its build succeeded); the exit
 # status is non-zero when any lane failed. A table of the lanes' times ends the output.
@@ -60,6 +63,8 @@ else
 fi
 if ((!quick)); then
     lane "fuzz smoke pass" scripts/fuzz.sh 15
+    # After the native build: the Windows end-to-end test drags from a native X11 program.
+    lane "Windows build under Wine" scripts/windows.sh
     lane "test suite under ASan and UBSan" scripts/sanitize.sh
 fi
 

@@ -7,13 +7,21 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <sqlite3.h>
+#ifndef Q_OS_WIN
 #include <unistd.h>
+#endif
 
 namespace {
 
+#ifdef Q_OS_WIN
+const QString ExecutableName = QStringLiteral("ondrel.exe");
+#else
+const QString ExecutableName = QStringLiteral("ondrel");
+#endif
+
 QString builtExecutable()
 {
-    return QDir(qEnvironmentVariable("ONDREL_TEST_BINARY_DIR")).filePath(QStringLiteral("ondrel"));
+    return QDir(qEnvironmentVariable("ONDREL_TEST_BINARY_DIR")).filePath(ExecutableName);
 }
 
 QByteArray checksum(const QString& file)
@@ -61,7 +69,7 @@ class TestStartup : public QObject
     // A copy of the real executable in a fresh program directory.
     QString installCopy(const QTemporaryDir& programDir)
     {
-        const QString exe = programDir.filePath(QStringLiteral("ondrel"));
+        const QString exe = programDir.filePath(ExecutableName);
         if (!QFile::copy(builtExecutable(), exe))
             return {};
         QFile::setPermissions(exe, QFile::permissions(exe) | QFile::ExeOwner);
@@ -124,8 +132,12 @@ private Q_SLOTS:
 
     void unwritableProgramDirectoryEndsStartUpWithAReason()
     {
+#ifdef Q_OS_WIN
+        QSKIP("a read-only attribute on a Windows folder does not keep files out of it");
+#else
         if (::geteuid() == 0)
             QSKIP("root writes into read-only folders");
+#endif
         QTemporaryDir programDir;
         const QString exe = installCopy(programDir);
         QFile::setPermissions(programDir.path(), QFile::ReadOwner | QFile::ExeOwner);

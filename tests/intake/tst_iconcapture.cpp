@@ -204,6 +204,13 @@ void TestIconCapture::names_data()
         << u"/etc/cron"_s << u"/etc/cron"_s << u"_etc_cron.png"_s;
     QTest::newRow("backslash in a name") << u"a\\b"_s << u"a\\b"_s << u"a_b.png"_s;
     QTest::newRow("NUL in a name") << u"a\0b"_s << u"a\0b"_s << u"a_b.png"_s;
+#ifdef Q_OS_WIN
+    // Windows reads "a:b" as the stream b of the file a, and forbids these characters.
+    QTest::newRow("drive's display name")
+        << u"Local Disk (C:)"_s << u"Local Disk (C:)"_s << u"Local Disk (C_).png"_s;
+    QTest::newRow("characters Windows forbids")
+        << u"a<b>c\"d|e?f*g"_s << u"a<b>c\"d|e?f*g"_s << u"a_b_c_d_e_f_g.png"_s;
+#endif
     // A file system takes 255 bytes per name, and ".png" used to push a name of that length
     // past it, so such a file could not be added at all. The picture's name is cut to fit;
     // the item keeps its whole name.

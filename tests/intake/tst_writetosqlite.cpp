@@ -12,7 +12,9 @@
 #include <QTest>
 #include <memory>
 #include <sqlite3.h>
+#ifndef Q_OS_WIN
 #include <sys/stat.h>
+#endif
 
 using namespace Qt::StringLiterals;
 
@@ -79,8 +81,11 @@ void TestWriteToSqlite::init()
         QFile file(m_src + u'/' + name);
         QVERIFY(file.open(QIODevice::WriteOnly));
     }
+#ifndef Q_OS_WIN
+    // Symbolic links and FIFOs of POSIX file systems.
     QVERIFY(QFile::link(m_src + u"/report.txt"_s, m_src + u"/link-to-report"_s));
     QCOMPARE(::mkfifo(QFile::encodeName(m_src + u"/pipe"_s).constData(), 0600), 0);
+#endif
 
     QTcpServer probe;
     QVERIFY(probe.listen(QHostAddress::LocalHost, 0));
@@ -118,9 +123,11 @@ void TestWriteToSqlite::storesEachKind_data()
     QTest::newRow("leading-dot display name gives an empty name")
         << u"{src}/.hidden"_s << -2 << QString() << ItemType::File << u""_s
         << u"./skn/images/-2/.png"_s;
+#ifndef Q_OS_WIN
     QTest::newRow("link to a file is a file")
         << u"{src}/link-to-report"_s << 2 << QString() << ItemType::File << u"link-to-report"_s
         << u"./skn/images/2/link-to-report.png"_s;
+#endif
     QTest::newRow("folder onto a category")
         << u"{src}/Music"_s << 4 << QString() << ItemType::Folder << u"Music"_s << kFolderIcon;
     QTest::newRow("folder with a trailing slash named by the whole path")
@@ -222,7 +229,9 @@ void TestWriteToSqlite::nothingStored_data()
     QTest::newRow("missing file") << u"{src}/gone.txt"_s << QString();
     // A FIFO exists and is no file, but it is no folder either: it used to be stored as one,
     // and opening it blocks whoever reads it.
+#ifndef Q_OS_WIN
     QTest::newRow("FIFO") << u"{src}/pipe"_s << QString();
+#endif
     QTest::newRow("empty text") << QString() << QString();
     QTest::newRow("web address with #") << u"http://a.example/#top"_s << u"bottomButton1"_s;
     QTest::newRow("web address with ~") << u"http://a.example/~me"_s << u"bottomButton1"_s;

@@ -1,0 +1,306 @@
+// The shell on Windows: the shell's own calls for launching, icons, display names and
+// shortcuts.
+#include "core/ondrelerror.h"
+#include "shell.h"
+#include "winhelpers.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QUrl>
+
+#include <objbase.h>
+#include <shellapi.h>
+#include <shlobj.h>
+#include <shobjidl.h>
+#include <windows.h>
+
+#include <optional>
+
+namespace platform {
+
+namespace {
+
+constexpr int IconSize = 32;
+
+// The flags of the icon lookup: the ID list is given, and the large icon (no size flag), the
+// display name, the type name, the attributes and the system image list index are asked for.
+constexpr UINT FileInfoFlags = SHGFI_PIDL | SHGFI_ICON | SHGFI_DISPLAYNAME | SHGFI_TYPENAME |
+                               SHGFI_ATTRIBUTES | SHGFI_SYSICONINDEX;
+static_assert(FileInfoFlags == 0x4F08);
+
+// Owns what the shell hands out and frees it the way the shell wants.
+struct IdList
+{
+    PIDLIST_ABSOLUTE pidl = nullptr;
+    ~IdList() { CoTaskMemFree(pidl); }
+};
+struct IconHandle
+{
+    HICON icon = nullptr;
+    ~IconHandle()
+    {
+        if (icon)
+            DestroyIcon(icon);
+    }
+};
+template <typename T> struct ComPtr
+{
+    T* p = nullptr;
+    ~ComPtr()
+    {
+        if (p)
+            p->Release();
+    }
+    T* operator->() const { return p; }
+};
+
+// The icon drawn into a 32-bit top-down DIB section filled with `background`. A bitmap
+// compatible with the screen would come back empty below 32 bits per pixel, and premultiplied
+// at 32.
+std::optional<QImage> drawOn(HICON icon, QRgb background)
+{
+    BITMAPINFO info = {};
+    info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+    info.bmiHeader.biWidth = IconSize;
+    info.bmiHeader.biHeight = -IconSize; // negative: rows from the top down
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    info.bmiHeader.biCompression = BI_RGB;
+
+    HDC screen = GetDC(nullptr);
+    HDC memory = CreateCompatibleDC(screen);
+    void* bits = nullptr;
+    HBITMAP bitmap = CreateDIBSection(screen, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    ReleaseDC(nullptr, screen);
+    if (!memory || !bitmap || !bits) {
+        if (bitmap)
+            DeleteObject(bitmap);
+        if (memory)
+            DeleteDC(memory);
+        return std::nullopt;
+    }
+    auto* pixels = static_cast<quint32*>(bits);
+    for (int i = 0; i < IconSize * IconSize; ++i)
+        pixels[i] = background & 0x00ffffff;
+    HGDIOBJ previous = SelectObject(memory, bitmap);
+    // Drawn at 32 x 32 whatever the system's icon size: the picture keeps 32 x 32 pixels.
+    const bool drawn = DrawIconEx(memory, 0, 0, icon, IconSize, IconSize, 0, nullptr, DI_NORMAL);
+    GdiFlush();
+    QImage image;
+    if (drawn) {
+        image = QImage(IconSize, IconSize, QImage::Format_RGB32);
+        for (int y = 0; y < IconSize; ++y)
+            memcpy(image.scanLine(y), pixels + y * IconSize, IconSize * 4);
+    }
+    SelectObject(memory, previous);
+    DeleteObject(bitmap);
+    DeleteDC(memory);
+    if (!drawn)
+        return std::nullopt;
+    return image;
+}
+
+} // namespace
+
+// The icon as 32 x 32 pixels with straight alpha. It is drawn twice, over black and over white:
+// where the two drawings differ the icon lets the background through, which gives every
+// pixel's opacity for icons with an alpha channel and for the older ones with only a mask
+// alike.
+QImage iconPixels(HICON icon)
+{
+    const auto black = drawOn(icon, qRgb(0, 0, 0));
+    const auto white = drawOn(icon, qRgb(255, 255, 255));
+    if (!black || !white)
+        return {};
+    QImage result(IconSize, IconSize, QImage::Format_ARGB32);
+    for (int y = 0; y < IconSize; ++y) {
+        const auto* b = reinterpret_cast<const QRgb*>(black->constScanLine(y));
+        const auto* w = reinterpret_cast<const QRgb*>(white->constScanLine(y));
+        auto* out = reinterpret_cast<QRgb*>(result.scanLine(y));
+        for (int x = 0; x < IconSize; ++x) {
+            // Over black a pixel shows colour x alpha; over white that plus (1 - alpha) x 255.
+            const int through = qMax(qMax(qRed(w[x]) - qRed(b[x]), qGreen(w[x]) - qGreen(b[x])),
+                                     qBlue(w[x]) - qBlue(b[x]));
+            const int alpha = qBound(0, 255 - through, 255);
+            if (alpha == 0) {
+                out[x] = qRgba(0, 0, 0, 0);
+                continue;
+            }
+            auto straight = [alpha](int premultiplied) {
+                return qMin(255, (premultiplied * 255 + alpha / 2) / alpha);
+            };
+            out[x] =
+                qRgba(straight(qRed(b[x])), straight(qGreen(b[x])), straight(qBlue(b[x])), alpha);
+        }
+    }
+    return result;
+}
+
+namespace {
+
+QString missingReason(const QString& target)
+{
+    return QStringLiteral("找不到目标：") + target;
+}
+QString startReason(const QString& target)
+{
+    return QStringLiteral("无法启动：") + target;
+}
+
+bool fail(QString* reason, const QString& text)
+{
+    if (reason)
+        *reason = text;
+    return false;
+}
+
+bool looksLikeUrl(const QString& target)
+{
+    // A scheme of two letters or more, so that "C://x" stays a path.
+    static const QRegularExpression scheme(QStringLiteral("^[A-Za-z][A-Za-z0-9+.\\-]+:"));
+    return scheme.match(target).hasMatch();
+}
+
+// The local path a single line names when it is a file URL: "file:///C:/a b.txt" gives
+// "C:/a b.txt" with the forward slashes it came with, a percent-encoded one its decoded path,
+// and "file://server/share/x" the network path "//server/share/x".
+std::optional<QString> localPathOfFileUrl(const QString& line)
+{
+    if (!line.startsWith(QLatin1String("file:"), Qt::CaseInsensitive) ||
+        line.contains(QLatin1Char('\r')) || line.contains(QLatin1Char('\n')))
+        return std::nullopt;
+    QString escaped = line;
+    escaped.replace(QLatin1Char('#'), QLatin1String("%23"));
+    escaped.replace(QLatin1Char('?'), QLatin1String("%3F"));
+    QUrl url(escaped, QUrl::TolerantMode);
+    if (!url.isValid() || !url.isLocalFile())
+        return std::nullopt;
+    if (url.host().compare(QLatin1String("localhost"), Qt::CaseInsensitive) == 0)
+        url.setHost(QString());
+    const QString path = url.toLocalFile();
+    static const QRegularExpression rooted(QStringLiteral("^([A-Za-z]:/|//[^/])"));
+    if (!rooted.match(path).hasMatch())
+        return std::nullopt;
+    return path;
+}
+
+bool isAbsoluteWindowsPath(QStringView path)
+{
+    static const QRegularExpression rooted(
+        QStringLiteral("^([A-Za-z]:[/\\\\]|[/\\\\]{2}[^/\\\\])"));
+    return rooted.matchView(path).hasMatch();
+}
+
+class WindowsShell final : public Shell
+{
+public:
+    FileIcon fileIcon(const QString& path) override
+    {
+        const QString native = QString(path).replace(QLatin1Char('/'), QLatin1Char('\\'));
+        ComApartment com;
+        IdList item;
+        const HRESULT parsed = SHParseDisplayName(wide(native), nullptr, &item.pidl, 0, nullptr);
+        if (FAILED(parsed) || !item.pidl)
+            throw OndrelError(QStringLiteral("找不到文件：") + path);
+        SHFILEINFOW info = {};
+        if (!SHGetFileInfoW(reinterpret_cast<LPCWSTR>(item.pidl), 0, &info, sizeof info,
+                            FileInfoFlags))
+            throw OndrelError(QStringLiteral("没有图标：") + path);
+        IconHandle icon{info.hIcon};
+        if (!icon.icon)
+            throw OndrelError(QStringLiteral("没有图标：") + path);
+        FileIcon result;
+        result.icon = iconPixels(icon.icon);
+        if (result.icon.isNull())
+            throw OndrelError(QStringLiteral("没有图标：") + path);
+        result.displayName = QString::fromWCharArray(info.szDisplayName);
+        if (result.displayName.isEmpty())
+            result.displayName = QFileInfo(path).fileName();
+        return result;
+    }
+
+    QString shortcutTarget(const QString& path) override
+    {
+        ComApartment com;
+        ComPtr<IShellLinkW> link;
+        if (FAILED(CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER, IID_IShellLinkW,
+                                    reinterpret_cast<void**>(&link.p))))
+            throw OndrelError(QStringLiteral("无法读取快捷方式：") + path);
+        ComPtr<IPersistFile> file;
+        if (FAILED(link->QueryInterface(IID_IPersistFile, reinterpret_cast<void**>(&file.p))))
+            throw OndrelError(QStringLiteral("无法读取快捷方式：") + path);
+        if (FAILED(file->Load(wide(QDir::toNativeSeparators(path)), STGM_READ)))
+            throw OndrelError(QStringLiteral("不是快捷方式：") + path);
+        // The ID list first: the path the link stores as text loses every character outside
+        // the ANSI code page.
+        IdList target;
+        if (SUCCEEDED(link->GetIDList(&target.pidl)) && target.pidl) {
+            std::wstring buffer(32768, L'\0');
+            if (SHGetPathFromIDListEx(target.pidl, buffer.data(), DWORD(buffer.size()),
+                                      GPFIDL_DEFAULT))
+                return QString::fromWCharArray(buffer.c_str());
+        }
+        wchar_t text[MAX_PATH + 1] = {};
+        if (SUCCEEDED(link->GetPath(text, MAX_PATH, nullptr, 0)))
+            return QString::fromWCharArray(text);
+        return {};
+    }
+
+    QString dropPayload(const QString& text) const override
+    {
+        QStringView single(text);
+        if (single.endsWith(QLatin1String("\r\n")))
+            single.chop(2);
+        else if (single.endsWith(QLatin1Char('\n')) || single.endsWith(QLatin1Char('\r')))
+            single.chop(1);
+        if (!single.contains(QLatin1Char('\n')) && !single.contains(QLatin1Char('\r'))) {
+            if (const auto path = localPathOfFileUrl(single.toString()))
+                return *path;
+            // A plain absolute path with a line end names the item, as on every desktop.
+            if (single.size() != text.size() && isAbsoluteWindowsPath(single) &&
+                QFileInfo::exists(single.toString()))
+                return single.toString();
+        }
+        // Everything else as Windows programs read a drop's text: every "file:///" removed.
+        return QString(text).remove(QStringLiteral("file:///"));
+    }
+
+    QString expandHome(const QString& path) const override
+    {
+        if (path == QLatin1String("~"))
+            return QDir::toNativeSeparators(QDir::homePath());
+        if (path.startsWith(QLatin1String("~/")) || path.startsWith(QLatin1String("~\\")))
+            return QDir::toNativeSeparators(QDir::homePath()) + path.mid(1);
+        return path;
+    }
+
+    bool launch(const QString& target, QString* reason) override
+    {
+        if (target.isEmpty())
+            return fail(reason, missingReason(target));
+        // The shell's own separators: a stored path keeps the forward slashes it was dropped
+        // with, which the shell does not read as a path everywhere.
+        const QString what = looksLikeUrl(target) && !isAbsoluteWindowsPath(target)
+                                 ? target
+                                 : QDir::toNativeSeparators(target);
+        ComApartment com;
+        const auto result = reinterpret_cast<INT_PTR>(
+            ShellExecuteW(nullptr, L"open", wide(what), nullptr, nullptr, SW_SHOWNORMAL));
+        if (result > 32)
+            return true;
+        if (result == SE_ERR_FNF || result == SE_ERR_PNF)
+            return fail(reason, missingReason(target));
+        return fail(reason, startReason(target));
+    }
+};
+
+} // namespace
+
+Shell& systemShell()
+{
+    static WindowsShell s;
+    return s;
+}
+
+} // namespace platform
