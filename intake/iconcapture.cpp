@@ -41,6 +41,10 @@ QString fitFileName(const QString& stem, qsizetype maxBytes)
 }
 
 constexpr qsizetype kMaxFileNameBytes = 255;
+// QSaveFile writes the picture under its name plus ".XXXXXX" first where the system has no
+// nameless temporary files (Windows always), so that name has to fit as well. UTF-8 bytes are
+// never fewer than UTF-16 units, so the cut fits NTFS's 255 units too.
+constexpr qsizetype kSaveFileSuffix = 7;
 
 } // namespace
 
@@ -81,9 +85,10 @@ std::pair<QString, QString> bitmapFromHIcon(const QString& filepath, int cid)
     const QString folder = QStringLiteral("./skn/images/") + QString::number(cid);
     mkdir(folder);
     const QString suffix = QStringLiteral(".png");
-    const QString iconPath =
-        folder + QLatin1Char('/') +
-        fitFileName(platform::safeFileName(name), kMaxFileNameBytes - suffix.size()) + suffix;
+    const QString iconPath = folder + QLatin1Char('/') +
+                             fitFileName(platform::safeFileName(name),
+                                         kMaxFileNameBytes - suffix.size() - kSaveFileSuffix) +
+                             suffix;
     QByteArray png;
     QBuffer buffer(&png);
     if (!buffer.open(QIODevice::WriteOnly) || !canvas.save(&buffer, "PNG"))

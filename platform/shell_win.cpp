@@ -189,7 +189,7 @@ bool isAbsoluteWindowsPath(QStringView path)
 {
     static const QRegularExpression rooted(
         QStringLiteral("^([A-Za-z]:[/\\\\]|[/\\\\]{2}[^/\\\\])"));
-    return rooted.matchView(path).hasMatch();
+    return rooted.match(path).hasMatch();
 }
 
 class WindowsShell final : public Shell

@@ -50,6 +50,8 @@ packages=(
     qt6-base-dev qt6-base-dev-tools
     # The whole program under Wine: a virtual X server, xdotool, a CJK font for the prefix.
     xvfb xauth xdotool x11-utils fonts-wqy-microhei
+    # The widget tests draw with the fonts the native tests get from fontconfig.
+    fonts-dejavu-core
 )
 ensure_packages windows.sh "${packages[@]}"
 
@@ -264,6 +266,14 @@ export PKG_CONFIG_LIBDIR=$deps_prefix/lib/pkgconfig PKG_CONFIG_PATH=
 # A Windows path of this machine's file, through Wine's drive Z:.
 windows_path() { printf 'Z:%s' "${1//\//\\}"; }
 # ctest runs every test program through this, under Wine in the build folder's own prefix.
+# Wine gives Windows programs no variable whose name starts with QT_ (the tests' platform and
+# logging settings), so envrun.exe sets them again inside from ONDREL_WINE_ENV.
+$triple-gcc-posix -O2 -Wall -o "$build/envrun.exe" tests/windows/envrun.c
+# Qt's offscreen platform on Windows reads fonts from one folder only: the fonts the native
+# tests draw with (fontconfig's sans-serif and the CJK font), so that texts measure the same.
+mkdir -p "$build/fonts"
+cp -u /usr/share/fonts/truetype/dejavu/DejaVuSans.ttf /usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf \
+    /usr/share/fonts/truetype/wqy/wqy-microhei.ttc "$build/fonts/"
 wine_run=$build/wine-run
 winepath_list=$(for d in "${dll_dirs[@]}"; do [ -d "$d" ] && printf '%s;' "$(windows_path "$d")"; done)
 {
@@ -271,23 +281,36 @@ winepath_list=$(for d in "${dll_dirs[@]}"; do [ -d "$d" ] && printf '%s;' "$(win
     echo '# Runs a Windows program of this build under Wine (written by scripts/windows.sh).'
     echo "export WINEPREFIX='$build/wineprefix' WINEDEBUG=-all WINEDLLOVERRIDES='mscoree,mshtml='"
     echo "export WINEPATH='$winepath_list'"
+    echo '# QtTest writes to stdout only where a console is attached; ctest reads a pipe.'
+    echo 'export QT_FORCE_STDERR_LOGGING=1'
+    echo "export QT_QPA_FONTDIR='$(windows_path "$build/fonts")'"
     echo "export QT_PLUGIN_PATH='$(windows_path "$qt_prefix/plugins")'"
-    echo 'exec timeout -k 10 "${ONDREL_WINE_TIMEOUT:-900}" wine "$@"'
+    echo 'ONDREL_WINE_ENV='
+    echo 'for name in $(compgen -e); do'
+    echo '    [[ $name = QT_* ]] && ONDREL_WINE_ENV+="$name=${!name}"$'"'"'\n'"'"
+    echo 'done'
+    echo 'export ONDREL_WINE_ENV'
+    echo 'program=$1'
+    echo 'shift'
+    echo '[[ $program = /* ]] && program=Z:$program'
+    echo "exec timeout -k 10 \"\${ONDREL_WINE_TIMEOUT:-900}\" wine '$build/envrun.exe' \"\$program\" \"\$@\""
 } >"$wine_run.new"
 chmod +x "$wine_run.new"
 mv "$wine_run.new" "$wine_run"
 
-if [ ! -f "$build/build.ninja" ]; then
-    step "configuring $build"
-    cmake -S . -B "$build" -G Ninja \
-        -DCMAKE_TOOLCHAIN_FILE="$qt_prefix/lib/cmake/Qt6/qt.toolchain.cmake" \
-        -DQT_CHAINLOAD_TOOLCHAIN_FILE="$toolchain" -DCMAKE_BUILD_TYPE=Release \
-        -DCMAKE_FIND_ROOT_PATH="$qt_prefix;$deps_prefix;$icu_prefix;/usr/$triple" \
-        -DCMAKE_PREFIX_PATH="$deps_prefix" -DONDREL_BUILD_BENCH=OFF \
-        -DCMAKE_CROSSCOMPILING_EMULATOR="$wine_run" \
-        -DONDREL_RUNTIME_DLLS="$runtime_dlls" \
-        -DONDREL_PLATFORM_PLUGIN="$qt_prefix/plugins/platforms/qwindows.dll"
-fi
+# The native build of the same source, whose end-to-end tools drive the program under Wine.
+host_build=${ONDREL_BUILD_DIR:-build}
+[[ $host_build = /* ]] || host_build=$root/$host_build
+step "configuring $build"
+cmake -S . -B "$build" -G Ninja \
+    -DCMAKE_TOOLCHAIN_FILE="$qt_prefix/lib/cmake/Qt6/qt.toolchain.cmake" \
+    -DQT_CHAINLOAD_TOOLCHAIN_FILE="$toolchain" -DCMAKE_BUILD_TYPE=Release \
+    -DCMAKE_FIND_ROOT_PATH="$qt_prefix;$deps_prefix;$icu_prefix;/usr/$triple" \
+    -DCMAKE_PREFIX_PATH="$deps_prefix" -DONDREL_BUILD_BENCH=OFF \
+    -DCMAKE_CROSSCOMPILING_EMULATOR="$wine_run" \
+    -DONDREL_RUNTIME_DLLS="$runtime_dlls" \
+    -DONDREL_PLATFORM_PLUGIN="$qt_prefix/plugins/platforms/qwindows.dll" \
+    -DONDREL_HOST_BUILD_DIR="$host_build" >/dev/null
 step "building $build"
 cmake --build "$build" -j"$jobs"
 step "built"

@@ -17,6 +17,36 @@ QImage pictureOf(const QIcon& icon, QSize size)
     return icon.pixmap(size).toImage().convertToFormat(QImage::Format_ARGB32);
 }
 
+// The first pixel where two pictures differ by more than the rounding of a semi-transparent
+// pixel: an icon keeps its pixels premultiplied, and how the conversion back rounds depends on
+// the processor's vector instructions. Empty when they match.
+QString pictureDifference(const QImage& actual, const QImage& expected)
+{
+    if (actual.size() != expected.size())
+        return QStringLiteral("size %1x%2, expected %3x%4")
+            .arg(actual.width())
+            .arg(actual.height())
+            .arg(expected.width())
+            .arg(expected.height());
+    for (int y = 0; y < actual.height(); ++y) {
+        for (int x = 0; x < actual.width(); ++x) {
+            const QRgb a = actual.pixel(x, y);
+            const QRgb e = expected.pixel(x, y);
+            const int slack = qAlpha(e) == 255 || qAlpha(e) == 0 ? 0 : 1;
+            if (qAlpha(a) != qAlpha(e) ||
+                (qAlpha(e) != 0 && (qAbs(qRed(a) - qRed(e)) > slack ||
+                                    qAbs(qGreen(a) - qGreen(e)) > slack ||
+                                    qAbs(qBlue(a) - qBlue(e)) > slack)))
+                return QStringLiteral("pixel (%1, %2) is %3, expected %4")
+                    .arg(x)
+                    .arg(y)
+                    .arg(a, 8, 16, QLatin1Char('0'))
+                    .arg(e, 8, 16, QLatin1Char('0'));
+        }
+    }
+    return {};
+}
+
 } // namespace
 
 // The main window's own behaviour: page tabs, search, dragging the frameless window, and the
@@ -470,8 +500,10 @@ private Q_SLOTS:
                 QVERIFY(!action->icon().isNull());
                 const QImage expected(entry.icon);
                 QVERIFY(!expected.isNull());
-                QCOMPARE(pictureOf(action->icon(), expected.size()),
-                         expected.convertToFormat(QImage::Format_ARGB32));
+                const QString difference =
+                    pictureDifference(pictureOf(action->icon(), expected.size()),
+                                      expected.convertToFormat(QImage::Format_ARGB32));
+                QVERIFY2(difference.isEmpty(), qPrintable(difference));
             }
         }
     }

@@ -1,5 +1,4 @@
 #include "core/ondrelerror.h"
-#include "envoverride.h"
 #include "intake/iconcapture.h"
 #include "tests/support/fakeshell.h"
 
@@ -212,18 +211,19 @@ void TestIconCapture::names_data()
         << u"a<b>c\"d|e?f*g"_s << u"a<b>c\"d|e?f*g"_s << u"a_b_c_d_e_f_g.png"_s;
 #endif
     // A file system takes 255 bytes per name, and ".png" used to push a name of that length
-    // past it, so such a file could not be added at all. The picture's name is cut to fit;
-    // the item keeps its whole name.
+    // past it, so such a file could not be added at all. The picture's name is cut to fit with
+    // room for the suffix of the file it is first written to (Windows names that file); the
+    // item keeps its whole name.
     QTest::newRow("300 characters, once too long for a picture")
-        << QString(300, u'n') << QString(300, u'n') << QString(251, u'n') + u".png"_s;
+        << QString(300, u'n') << QString(300, u'n') << QString(244, u'n') + u".png"_s;
     const QString longAscii(255, u'a');
-    QTest::newRow("255-byte name") << longAscii << longAscii << QString(251, u'a') + u".png"_s;
+    QTest::newRow("255-byte name") << longAscii << longAscii << QString(244, u'a') + u".png"_s;
     const QString longChinese = u"文"_s.repeated(85);
     QTest::newRow("255 bytes of Chinese cut at a character")
-        << longChinese << longChinese << u"文"_s.repeated(83) + u".png"_s;
+        << longChinese << longChinese << u"文"_s.repeated(81) + u".png"_s;
     const QString emoji = u"ab"_s + u"\U0001F600"_s.repeated(63);
     QTest::newRow("characters beyond 16 bits are not split")
-        << emoji << emoji << u"ab"_s + u"\U0001F600"_s.repeated(62) + u".png"_s;
+        << emoji << emoji << u"ab"_s + u"\U0001F600"_s.repeated(60) + u".png"_s;
 }
 
 void TestIconCapture::names()
@@ -311,12 +311,10 @@ void TestIconCapture::sameFileInTwoContainers()
 
 void TestIconCapture::leadingTildeExpands()
 {
-    const QString home = m_root->filePath(u"home"_s);
-    QVERIFY(QDir().mkpath(home));
-    const EnvOverride homeVar("HOME", QFile::encodeName(home));
     FakeShell shell;
-    // Only the expanded path is known to the shell under this name.
-    shell.displayNames.insert(home + u"/doc.txt"_s, u"Expanded.txt"_s);
+    // Only the expanded path is known to the shell under this name. (The home folder is the
+    // user's own: Windows does not take it from an environment variable.)
+    shell.displayNames.insert(QDir::homePath() + u"/doc.txt"_s, u"Expanded.txt"_s);
 
     QCOMPARE(intake::bitmapFromHIcon(u"~/doc.txt"_s, 1).first, u"Expanded"_s);
 }

@@ -61,6 +61,13 @@ bool setRegistryValue(const QString& key, const QString& name, const QString& va
     return status == ERROR_SUCCESS;
 }
 
+// Wine's ntdll exports its version; Windows's does not.
+bool runningUnderWine()
+{
+    const HMODULE ntdll = GetModuleHandleW(L"ntdll.dll");
+    return ntdll && GetProcAddress(ntdll, "wine_get_version");
+}
+
 QStringList markerLines(const QString& folder)
 {
     QFile log(folder + u"/marker.log"_s);
@@ -248,10 +255,17 @@ private Q_SLOTS:
     {
         QFETCH(QString, file);
         QFETCH(QString, target);
+        // Wine's shell reads the item ID lists that Windows writes as if they were in its own
+        // layout and returns garbled names (Wine 8 reads the published example's C:\test\a.txt
+        // as C:\ and two unrelated characters); links it writes itself are read right
+        // (shortcutTargets above).
+        if (runningUnderWine())
+            QEXPECT_FAIL("", "Wine does not read the ID lists Windows writes", Continue);
+        // Drive letters and names are not case-sensitive on Windows.
         QCOMPARE(platform::systemShell()
                      .shortcutTarget(QStringLiteral(LNK_SAMPLES "/") + file)
-                     .compare(target, Qt::CaseInsensitive),
-                 0);
+                     .toLower(),
+                 target.toLower());
     }
 
     void notAShortcut()

@@ -413,8 +413,11 @@ private Q_SLOTS:
         QTest::newRow("apostrophe") << QStringLiteral("Bob's tool");
         QTest::newRow("quote and parenthesis") << QStringLiteral("close') paren");
         QTest::newRow("semicolon and brace") << QStringLiteral("semi;} brace");
+#ifndef Q_OS_WIN
+        // Characters no Windows file name has.
         QTest::newRow("double quote") << QStringLiteral("say \"hi\"");
         QTest::newRow("backslash") << QStringLiteral("back\\slash");
+#endif
         QTest::newRow("injected rule")
             << QStringLiteral("x');background-color:rgb(255,0,0);}QLabel{color:rgb(255,0,0);"
                               "background-image:url('none");
