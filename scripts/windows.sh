@@ -128,7 +128,7 @@ build_into() {
     rm -rf "$prefix" "$prefix.work"
     mkdir -p "$prefix.work"
     "$fn" "$prefix"
-    rm -rf "$prefix.work"
+    rm -rf "$prefix.work" "$prefix".work.*.log
     touch "$prefix/.complete"
     step "built $(basename "$prefix")"
 }
@@ -142,12 +142,14 @@ icu_prefix=$(prefix_for icu "$icu_version" "${icu_options[@]}")
 build_icu() {
     local prefix=$1 work=$1.work
     mkdir -p "$work/host" "$work/cross"
+    # The compilers' warnings go to the log with the rest; its end is shown on failure.
     (cd "$work/host" && "$icu_src/source/configure" --disable-tests --disable-samples \
-        --disable-extras >/dev/null && make -j"$jobs" >/dev/null)
+        --disable-extras && make -j"$jobs") >"$work.host.log" 2>&1 ||
+        { tail -40 "$work.host.log"; return 1; }
     (cd "$work/cross" && "$icu_src/source/configure" --host=$triple \
         CC=$triple-gcc-posix CXX=$triple-g++-posix --with-cross-build="$work/host" \
-        --prefix="$prefix" "${icu_options[@]}" >/dev/null &&
-        make -j"$jobs" >/dev/null && make install >/dev/null)
+        --prefix="$prefix" "${icu_options[@]}" && make -j"$jobs" && make install) \
+        >"$work.cross.log" 2>&1 || { tail -40 "$work.cross.log"; return 1; }
 }
 build_into "$icu_prefix" build_icu
 
@@ -350,6 +352,8 @@ step "packaging"
 portable=$build/ondrel-windows
 rm -rf "$portable" "$build/ondrel-windows.zip"
 cmake --install "$build" --prefix "$portable" >/dev/null
+# Without their symbols the DLLs are a third of the size.
+$triple-strip --strip-unneeded "$portable"/*.exe "$portable"/*.dll "$portable"/platforms/*.dll
 # Every DLL the program imports that is not the system's is in the folder.
 for dll in $(dll_closure "$portable/ondrel.exe" "$portable/platforms/qwindows.dll"); do
     if [ ! -f "$portable/$(basename "$dll")" ]; then

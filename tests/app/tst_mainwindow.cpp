@@ -33,10 +33,9 @@ QString pictureDifference(const QImage& actual, const QImage& expected)
             const QRgb a = actual.pixel(x, y);
             const QRgb e = expected.pixel(x, y);
             const int slack = qAlpha(e) == 255 || qAlpha(e) == 0 ? 0 : 1;
-            if (qAlpha(a) != qAlpha(e) ||
-                (qAlpha(e) != 0 && (qAbs(qRed(a) - qRed(e)) > slack ||
-                                    qAbs(qGreen(a) - qGreen(e)) > slack ||
-                                    qAbs(qBlue(a) - qBlue(e)) > slack)))
+            if (qAlpha(a) != qAlpha(e) || (qAlpha(e) != 0 && (qAbs(qRed(a) - qRed(e)) > slack ||
+                                                              qAbs(qGreen(a) - qGreen(e)) > slack ||
+                                                              qAbs(qBlue(a) - qBlue(e)) > slack)))
                 return QStringLiteral("pixel (%1, %2) is %3, expected %4")
                     .arg(x)
                     .arg(y)

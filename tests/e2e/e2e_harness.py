@@ -81,14 +81,16 @@ class Layout:
         self.page_top = page_top
 
     @staticmethod
-    def calibrate(desktop, origin):
-        """Finds the page's top by the first header's bottom line."""
+    def calibrate(desktop, origin, line=HEADER_LINE, tolerance=0):
+        """Finds the page's top by the first header's bottom line (in `line`, give or take
+        `tolerance` per channel where the window is seen through its opacity)."""
         ox, oy = origin
 
         def probe():
             shot = desktop.screenshot()
             for y in range(oy + 60, oy + 300):
-                if shot.pixel(ox + 150, y) == Layout.HEADER_LINE:
+                pixel = shot.pixel(ox + 150, y)
+                if all(abs(a - b) <= tolerance for a, b in zip(pixel, line)):
                     return y - oy - (Layout.HEADER_HEIGHT - 1)
             return None
 

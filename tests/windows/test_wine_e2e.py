@@ -41,6 +41,8 @@ CJK_FONT = "/usr/share/fonts/truetype/wqy/wqy-microhei.ttc"
 SEEDED = ["常用软件", "不常用软件", "常用网址", "文件夹"]
 # A fresh prefix starts its services before the first window shows.
 WINE_START = 90.0
+# The window is 97 % opaque; Windows (and Wine) show it so, over the black of the X server.
+OPACITY = 0.97
 # The red-over-blue test icon inside its transparent border, as the tile draws it.
 ICON_INNER = 28
 RED, BLUE = (255, 0, 0), (0, 0, 255)
@@ -236,7 +238,8 @@ class WineOndrel:
         self.window = wait_until(shown, "the window " + TITLE, timeout=WINE_START, interval=0.2)
         x, y, width, height = self.desktop.geometry(self.window)
         self.origin = (x, y)
-        self.layout = Layout.calibrate(self.desktop, self.origin)
+        seen_line = tuple(round(c * OPACITY) for c in Layout.HEADER_LINE)
+        self.layout = Layout.calibrate(self.desktop, self.origin, seen_line, tolerance=2)
         return width, height
 
     def at(self, point):
