@@ -115,6 +115,9 @@ private Q_SLOTS:
         if (spelling == QLatin1String("dotted")) {
             later = folder + QStringLiteral("/../data/");
         } else if (spelling == QLatin1String("link")) {
+#ifdef Q_OS_WIN
+            QSKIP("QFile::link makes a shortcut file on Windows, not a link to a folder");
+#endif
             later = dir.filePath(QStringLiteral("link"));
             if (!QFile::link(folder, later))
                 QSKIP("this system makes no links here");

@@ -186,12 +186,16 @@ class Desktop:
 
         runtime = os.path.join(workdir, "runtime")
         os.makedirs(runtime, mode=0o700)
+        # The launcher's socket goes to the temporary folder, and a launcher stopped by a
+        # signal leaves it there: keep it in the scenario's own folder.
+        temporary = os.path.join(workdir, "tmp")
+        os.makedirs(temporary, mode=0o700)
         self.env = {key: value for key, value in os.environ.items()
                     if key.lower() not in ("http_proxy", "https_proxy", "all_proxy", "no_proxy",
                                            "session_manager", "dbus_session_bus_address",
                                            "qt_qpa_platformtheme", "wayland_display")}
         self.env.update({"DISPLAY": self.display, "QT_QPA_PLATFORM": "xcb",
-                         "XDG_RUNTIME_DIR": runtime, "LC_ALL": "C.UTF-8",
+                         "XDG_RUNTIME_DIR": runtime, "TMPDIR": temporary, "LC_ALL": "C.UTF-8",
                          "NO_PROXY": "*", "no_proxy": "*"})
 
     def close(self):
