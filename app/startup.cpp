@@ -4,6 +4,7 @@
 #include "need.h"
 #include "platform/programdir.h"
 #include "platform/session.h"
+#include "singleinstance.h"
 
 #include <QApplication>
 #include <QDir>
@@ -34,14 +35,33 @@ int startupFailed(int argc, char** argv, const QString& reason)
     return 1;
 }
 
+// Brings the running launcher's window to the front for a later start on the same folder.
+void bringToFront(QWidget& window, const QString& activationToken)
+{
+    // Under Wayland the compositor gives the focus only with the token the later start was
+    // given by whoever started it; Qt's activation reads it from here.
+    if (!activationToken.isEmpty())
+        qputenv("XDG_ACTIVATION_TOKEN", activationToken.toUtf8());
+    window.setWindowState((window.windowState() & ~Qt::WindowMinimized) | Qt::WindowActive);
+    window.show();
+    window.raise();
+    window.activateWindow();
+    // A child window open over it (they are modal) stays in front of it.
+    if (QWidget* modal = QApplication::activeModalWidget()) {
+        modal->raise();
+        modal->activateWindow();
+    }
+}
+
 } // namespace
 
 int ondrelMain(int argc, char** argv, const std::function<void(QWidget&)>& beforeShow)
 {
     registerBuiltInImages();
 
+    const QString dataFolder = platform::programDirectory();
     try {
-        need::setup(platform::programDirectory());
+        need::setup(dataFolder);
     } catch (const std::exception& e) {
         return startupFailed(argc, argv, QString::fromUtf8(e.what()));
     }
@@ -51,6 +71,27 @@ int ondrelMain(int argc, char** argv, const std::function<void(QWidget&)>& befor
     QApplication app(argc, argv);
     QDir::setCurrent(QCoreApplication::applicationDirPath());
 
+    // Before the window exists: a second start on the same line.db only raises the first.
+    SingleInstance instance(dataFolder);
+    switch (instance.role()) {
+    case SingleInstance::Role::Primary:
+        break;
+    case SingleInstance::Role::Secondary:
+        return 0;
+    case SingleInstance::Role::Refused:
+        std::fprintf(stderr, "ondrel: another Ondrel is using %s and does not answer: %s\n",
+                     QDir::toNativeSeparators(dataFolder).toLocal8Bit().constData(),
+                     instance.problem().toLocal8Bit().constData());
+        return 1;
+    case SingleInstance::Role::Unguarded:
+        std::fprintf(stderr,
+                     "ondrel: cannot watch %s for other starts (%s); a second start there "
+                     "opens a second window\n",
+                     QDir::toNativeSeparators(dataFolder).toLocal8Bit().constData(),
+                     instance.problem().toLocal8Bit().constData());
+        break;
+    }
+
     std::unique_ptr<MyWindow> window;
     try {
         window = std::make_unique<MyWindow>();
@@ -58,6 +99,8 @@ int ondrelMain(int argc, char** argv, const std::function<void(QWidget&)>& befor
         return startupFailed(argc, argv, QString::fromUtf8(e.what()));
     }
     need::myshow = window.get();
+    QObject::connect(&instance, &SingleInstance::raiseRequested, window.get(),
+                     [w = window.get()](const QString& token) { bringToFront(*w, token); });
     if (beforeShow)
         beforeShow(*window);
     window->show();

@@ -4,7 +4,7 @@
 
 #include <QMainWindow>
 
-// The About window: closes on any mouse press on it, its text box included.
+// The About window: closes on any mouse press on it, its text box included, and on Escape.
 class Fabout : public QMainWindow, public Ui_about_Dialog
 {
     Q_OBJECT
@@ -15,4 +15,5 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
 };

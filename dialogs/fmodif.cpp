@@ -2,6 +2,8 @@
 
 #include "winmove.h"
 
+#include <QKeyEvent>
+
 Fmodif::Fmodif()
 {
     setupUi(this);
@@ -14,6 +16,27 @@ Fmodif::Fmodif()
 void Fmodif::winmove(const QWidget* main)
 {
     centreOver(this, main);
+}
+
+// The line edit and the buttons pass Return, Enter and Escape on to their window. Each goes
+// through a button, so that a key does exactly what the click does (an empty name keeps the
+// dialog open). Return on a focused button presses that one, as in any dialog.
+void Fmodif::keyPressEvent(QKeyEvent* event)
+{
+    switch (event->key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        if (focusWidget() == Button_cancel)
+            Button_cancel->click();
+        else
+            Button_confirm->click();
+        break;
+    case Qt::Key_Escape:
+        Button_cancel->click();
+        break;
+    default:
+        QMainWindow::keyPressEvent(event);
+    }
 }
 
 // Hides only: the typed text and the pending command stay for the next opening.

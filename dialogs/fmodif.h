@@ -4,7 +4,8 @@
 
 #include <QMainWindow>
 
-// The name entry dialog: one prompt, one line of text, confirm and cancel.
+// The name entry dialog: one prompt, one line of text, confirm and cancel. Return (or Enter)
+// confirms and Escape cancels, as the two buttons do.
 class Fmodif : public QMainWindow, public Ui_modiForm
 {
     Q_OBJECT
@@ -15,4 +16,7 @@ public:
 
 public Q_SLOTS:
     void myclose();
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
 };

@@ -5,6 +5,8 @@
 #include "storage/launchoptionsstore.h"
 #include "winmove.h"
 
+#include <QKeyEvent>
+
 Fset::Fset()
 {
     setupUi(this);
@@ -57,6 +59,16 @@ void Fset::sureclick()
         launchoptionsstore::store(*need::mysqlite, shown, need::options);
         close();
     });
+}
+
+void Fset::keyPressEvent(QKeyEvent* event)
+{
+    // Keys the focused radio button leaves unused end up here. Return is no confirm: with the
+    // focus on a radio button it is too easily pressed while choosing.
+    if (event->key() == Qt::Key_Escape)
+        setclose();
+    else
+        QMainWindow::keyPressEvent(event);
 }
 
 void Fset::setclose()

@@ -10,6 +10,7 @@ class QRadioButton;
 
 // The settings dialog: open on a single or a double click; nothing, minimise or close after
 // opening. Each radio button is one launch option: one config row and one option flag.
+// Escape cancels, as the cancel button does.
 class Fset : public QMainWindow, public Ui_set_Dialog
 {
     Q_OBJECT
@@ -25,4 +26,7 @@ public Q_SLOTS:
     void iniRadioButton();
     void sureclick();
     void setclose();
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
 };

@@ -3,6 +3,7 @@
 #include "winmove.h"
 
 #include <QEvent>
+#include <QKeyEvent>
 
 Fsupport::Fsupport()
 {
@@ -23,4 +24,12 @@ bool Fsupport::eventFilter(QObject* watched, QEvent* event)
     if (event->type() == QEvent::MouseButtonPress)
         close();
     return QMainWindow::eventFilter(watched, event);
+}
+
+void Fsupport::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_Escape)
+        close();
+    else
+        QMainWindow::keyPressEvent(event);
 }

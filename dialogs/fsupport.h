@@ -4,7 +4,7 @@
 
 #include <QMainWindow>
 
-// The support window: one picture; closes on any mouse press.
+// The support window: one picture; closes on any mouse press and on Escape.
 class Fsupport : public QMainWindow, public Ui_support_Dialog
 {
     Q_OBJECT
@@ -15,4 +15,5 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
 };

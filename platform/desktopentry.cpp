@@ -214,4 +214,42 @@ std::optional<QStringList> splitExec(const QString& exec, QString* error)
     return arguments;
 }
 
+std::optional<EntryCommand> entryCommand(const DesktopEntry& entry, const QString& terminalVariable,
+                                         const std::function<QString(const QString&)>& findProgram,
+                                         QString* error)
+{
+    auto fail = [error](const QString& reason) -> std::optional<EntryCommand> {
+        if (error)
+            *error = reason;
+        return std::nullopt;
+    };
+    auto locate = [&findProgram](const QString& name) {
+        return name.contains(QLatin1Char('/')) ? name : findProgram(name);
+    };
+
+    std::optional<QStringList> words = splitExec(entry.value(QStringLiteral("Exec")));
+    if (!words)
+        return fail(QStringLiteral("启动器文件的 Exec 无法使用"));
+    const QString name = words->takeFirst();
+    const QString program = locate(name);
+    if (program.isEmpty())
+        return fail(QStringLiteral("找不到程序 ") + name);
+
+    // The key is a boolean: "true" or "false". Older entries wrote 1 and 0.
+    const QString terminal = entry.value(QStringLiteral("Terminal")).trimmed();
+    if (terminal.compare(QLatin1String("true"), Qt::CaseInsensitive) != 0 &&
+        terminal != QLatin1String("1"))
+        return EntryCommand{program, *words};
+
+    // Started without one, a console program runs and ends unseen.
+    const QString fallback = QStringLiteral("x-terminal-emulator");
+    QString emulator = terminalVariable.isEmpty() ? QString() : locate(terminalVariable);
+    if (emulator.isEmpty())
+        emulator = findProgram(fallback);
+    if (emulator.isEmpty())
+        return fail(QStringLiteral("找不到终端程序 ") +
+                    (terminalVariable.isEmpty() ? fallback : terminalVariable));
+    return EntryCommand{emulator, QStringList{QStringLiteral("-e"), program} + *words};
+}
+
 } // namespace platform

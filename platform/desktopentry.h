@@ -4,6 +4,7 @@
 #include <QHash>
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <optional>
 
 namespace platform {
@@ -37,5 +38,24 @@ private:
 // Returns nothing, with a reason in `error` when given, for an unterminated quote, a trailing
 // backslash, an unknown field code or a line without a program.
 std::optional<QStringList> splitExec(const QString& exec, QString* error = nullptr);
+
+// The program and arguments that start an Application entry.
+struct EntryCommand
+{
+    QString program;
+    QStringList arguments;
+};
+
+// Builds the command of an Application entry: its Exec split by splitExec, a program named
+// without a '/' looked up with `findProgram` (which answers a full path, or nothing). An entry
+// with Terminal=true runs in the user's terminal emulator, as desktops start it:
+// `terminal -e program arguments...`, where the terminal is `terminalVariable` (the value of
+// $TERMINAL, one program name or path) when it is set and found, else x-terminal-emulator
+// (Debian's choice of terminal, which takes "-e" followed by the command). Returns nothing when
+// the Exec line is unusable or a program is missing, with the reason in the user's language in
+// `error` when given.
+std::optional<EntryCommand> entryCommand(const DesktopEntry& entry, const QString& terminalVariable,
+                                         const std::function<QString(const QString&)>& findProgram,
+                                         QString* error = nullptr);
 
 } // namespace platform

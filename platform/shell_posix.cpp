@@ -409,19 +409,18 @@ bool launchDesktopEntry(const QFileInfo& info, const QString& target, QString* r
     if (!type.isEmpty() && type != QLatin1String("Application"))
         return fail(reason, startReason(target));
 
-    auto arguments = splitExec(entry->value(QStringLiteral("Exec")));
-    if (!arguments)
-        return fail(reason, startReason(target));
-    QString program = arguments->takeFirst();
-    if (!program.contains(QLatin1Char('/')))
-        program = QStandardPaths::findExecutable(program);
-    if (program.isEmpty())
-        return fail(reason, startReason(target));
+    QString why;
+    const std::optional<EntryCommand> command = entryCommand(
+        *entry, qEnvironmentVariable("TERMINAL"),
+        [](const QString& name) { return QStandardPaths::findExecutable(name); }, &why);
+    if (!command)
+        return fail(reason,
+                    startReason(target) + QStringLiteral("（") + why + QStringLiteral("）"));
     // Desktops start menu entries in the home folder unless the entry names its own.
     QString workingDir = entry->value(QStringLiteral("Path"));
     if (workingDir.isEmpty() || !QFileInfo(workingDir).isDir())
         workingDir = QDir::homePath();
-    if (!QProcess::startDetached(program, *arguments, workingDir))
+    if (!QProcess::startDetached(command->program, command->arguments, workingDir))
         return fail(reason, startReason(target));
     return true;
 }

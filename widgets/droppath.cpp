@@ -27,7 +27,7 @@ bool answerAsCopy(QDropEvent* event)
 
 } // namespace
 
-void acceptDrag(QDragEnterEvent* event)
+void acceptDrag(QDragMoveEvent* event)
 {
     answerAsCopy(event);
 }

@@ -6,7 +6,7 @@
 #include <functional>
 #include <optional>
 
-class QDragEnterEvent;
+class QDragMoveEvent;
 class QDropEvent;
 
 // Where a dropped item is stored: a category or a fixed page (by its cid), or a bottom slot
@@ -30,5 +30,7 @@ void receiveDrop(QDropEvent* event, const DropContainer& container,
 
 // Every drag that enters a drop target is welcome, whatever it carries, as a copy: an item
 // only points at its target, and a drag source told "moved" may delete its file. A drag that
-// offers neither a copy nor a link is refused.
-void acceptDrag(QDragEnterEvent* event);
+// offers neither a copy nor a link is refused. Drop targets answer each move over them the
+// same way (a QDragEnterEvent is a QDragMoveEvent), so the answer never depends on what Qt
+// carried over from the enter.
+void acceptDrag(QDragMoveEvent* event);

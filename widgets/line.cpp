@@ -138,6 +138,11 @@ void line::dragEnterEvent(QDragEnterEvent* event)
     acceptDrag(event);
 }
 
+void line::dragMoveEvent(QDragMoveEvent* event)
+{
+    acceptDrag(event);
+}
+
 void line::dropEvent(QDropEvent* event)
 {
     QMainWindow::dropEvent(event);

@@ -144,6 +144,11 @@ void line_next::dragEnterEvent(QDragEnterEvent* event)
     acceptDrag(event);
 }
 
+void line_next::dragMoveEvent(QDragMoveEvent* event)
+{
+    acceptDrag(event);
+}
+
 void line_next::dropEvent(QDropEvent* event)
 {
     receiveDrop(event, DropContainer::items(ID), [this](const Item& item) {

@@ -7,6 +7,7 @@
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QIcon>
+#include <QMouseEvent>
 #include <QPixmap>
 
 MyButton::MyButton() : QPushButton(nullptr)
@@ -36,7 +37,19 @@ void MyButton::mycheck()
         messagebox::launchFailed(window(), *sub.filepath, reason);
 }
 
+// The second press of a double click: a button takes it as one more press, and its release
+// would click, and launch, a second time. A double click launches once, like a click.
+void MyButton::mouseDoubleClickEvent(QMouseEvent* event)
+{
+    event->accept();
+}
+
 void MyButton::dragEnterEvent(QDragEnterEvent* event)
+{
+    acceptDrag(event);
+}
+
+void MyButton::dragMoveEvent(QDragMoveEvent* event)
 {
     acceptDrag(event);
 }

@@ -13,6 +13,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QStyle>
+#include <utility>
 
 // Made inside the pane's grid container, where the grid puts it anyway: made without a parent,
 // the grid's adoption would work out the tile's style sheet rules a second time.
@@ -100,7 +101,14 @@ void myQLabel::priSetText(const QString& name)
 {
     // Names come from file names and web page titles: never render them as rich text.
     setTextFormat(Qt::PlainText);
-    setText(fontMetrics().elidedText(name, Qt::ElideRight, width()));
+    const QString shown = fontMetrics().elidedText(name, Qt::ElideRight, width());
+    setText(shown);
+    // A shortened name is shown whole under the pointer. A tooltip reads markup whenever its
+    // text looks like it, so the name goes in escaped, in a paragraph that keeps its blanks
+    // and still wraps a long title.
+    setToolTip(shown == name ? QString()
+                             : QStringLiteral("<p style=\"white-space:pre-wrap\">") +
+                                   name.toHtmlEscaped() + QStringLiteral("</p>"));
     setLayoutDirection(Qt::LeftToRight);
     setAlignment(Qt::AlignBottom | Qt::AlignCenter);
     setMargin(0);
@@ -123,14 +131,27 @@ void myQLabel::open()
         need::myshow->close();
 }
 
+void myQLabel::mousePressEvent(QMouseEvent* event)
+{
+    m_inDoubleClick = false;
+    // Not taken: a press still reaches the pane and the window as before.
+    QLabel::mousePressEvent(event);
+}
+
+// A double click arrives as press, release, double click, release. Its first release opens the
+// item in single-click mode and its double click in double-click mode; the release that ends it
+// opens nothing, so a double click starts the item once in either mode.
 void myQLabel::mouseReleaseEvent(QMouseEvent* event)
 {
+    if (std::exchange(m_inDoubleClick, false))
+        return;
     if (event->button() == Qt::LeftButton && need::options.opensOnSingleClick())
         open();
 }
 
 void myQLabel::mouseDoubleClickEvent(QMouseEvent*)
 {
+    m_inDoubleClick = true;
     if (need::options.opensOnDoubleClick())
         open();
 }

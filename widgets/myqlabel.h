@@ -43,6 +43,7 @@ public Q_SLOTS:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
 
@@ -54,4 +55,6 @@ private:
     QString m_picturePath;
     QPixmap m_picture;
     bool m_pictureLoaded = false;
+    // Set by the second press of a double click, cleared by its release (and by any press).
+    bool m_inDoubleClick = false;
 };

@@ -1,12 +1,18 @@
+#include "platform/instancename.h"
 #include "windowfixture.h"
 
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
+#include <QLocalServer>
+#include <QLocalSocket>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
+#include <memory>
 #include <sqlite3.h>
+#include <vector>
 #ifndef Q_OS_WIN
 #include <unistd.h>
 #endif
@@ -66,6 +72,14 @@ class TestStartup : public QObject
 {
     Q_OBJECT
 
+    // Whether a launcher answers for `folder` now: a connection only, which asks it nothing.
+    static bool serves(const QString& folder)
+    {
+        QLocalSocket probe;
+        probe.connectToServer(platform::instanceName(folder));
+        return probe.waitForConnected(1000);
+    }
+
     // A copy of the real executable in a fresh program directory.
     QString installCopy(const QTemporaryDir& programDir)
     {
@@ -92,8 +106,57 @@ private Q_SLOTS:
         QVERIFY(p.state() == QProcess::Running); // it is showing its window, not failing
         p.kill();
         p.waitForFinished();
+        QLocalServer::removeServer(platform::instanceName(programDir.path()));
         QVERIFY(!QFile::exists(elsewhere.filePath(QStringLiteral("line.db"))));
         QVERIFY(!QFile::exists(elsewhere.filePath(QStringLiteral("skn"))));
+    }
+
+    // One launcher per program folder: a second start on it ends at once with 0 and leaves
+    // the first running; a copy in another folder runs beside it. Killed outright, the first
+    // leaves nothing that stops the next start from serving the folder.
+    void oneLauncherPerFolder()
+    {
+        QTemporaryDir programDir, otherDir;
+        const QString exe = installCopy(programDir);
+        const QString otherExe = installCopy(otherDir);
+        QVERIFY(!exe.isEmpty() && !otherExe.isEmpty());
+        std::vector<std::unique_ptr<QProcess>> running;
+        auto start = [&running](const QString& program) {
+            running.push_back(std::make_unique<QProcess>());
+            running.back()->start(program, {});
+            return running.back().get();
+        };
+        auto stopAll = qScopeGuard([&] {
+            for (auto& p : running) {
+                p->kill();
+                p->waitForFinished();
+            }
+            // Killed, they leave their sockets behind.
+            QLocalServer::removeServer(platform::instanceName(programDir.path()));
+            QLocalServer::removeServer(platform::instanceName(otherDir.path()));
+        });
+
+        QProcess* first = start(exe);
+        QTRY_VERIFY_WITH_TIMEOUT(serves(programDir.path()), 20000);
+        QProcess* second = start(exe);
+        QVERIFY(second->waitForFinished(20000));
+        QCOMPARE(second->exitStatus(), QProcess::NormalExit);
+        QCOMPARE(second->exitCode(), 0);
+        QCOMPARE(first->state(), QProcess::Running);
+
+        QProcess* other = start(otherExe);
+        QTRY_VERIFY_WITH_TIMEOUT(serves(otherDir.path()), 20000);
+        QCOMPARE(other->state(), QProcess::Running);
+        QCOMPARE(first->state(), QProcess::Running);
+
+        first->kill();
+        QVERIFY(first->waitForFinished(20000));
+        QProcess* next = start(exe);
+        QTRY_VERIFY_WITH_TIMEOUT(serves(programDir.path()), 20000);
+        QProcess* later = start(exe);
+        QVERIFY(later->waitForFinished(20000));
+        QCOMPARE(later->exitCode(), 0);
+        QCOMPARE(next->state(), QProcess::Running);
     }
 
     void unusableDatabaseEndsStartUpWithAReason_data()

@@ -2,7 +2,9 @@
 #include "uihelpers.h"
 #include "windowfixture.h"
 
+#include <QClipboard>
 #include <QTest>
+#include <QTextEdit>
 
 using namespace Qt::StringLiterals;
 
@@ -96,6 +98,82 @@ private Q_SLOTS:
         QVERIFY(receiver->isVisible());
         pressOn(receiver, button);
         QVERIFY(!about->isVisible());
+        QVERIFY(w->isVisible());
+    }
+
+    // The text box is the program's text, not the user's: a middle press does not paste the
+    // X11 selection into it, a right press opens no edit menu (the window closes under it),
+    // and typing changes nothing. Presses come through the window, as the window system
+    // delivers them; Qt sends the context menu request after the right press.
+    void textBoxTakesNoEdits_data()
+    {
+        QTest::addColumn<Qt::MouseButton>("button");
+        QTest::newRow("middle press") << Qt::MiddleButton;
+        QTest::newRow("right press") << Qt::RightButton;
+        QTest::newRow("left press") << Qt::LeftButton;
+    }
+    void textBoxTakesNoEdits()
+    {
+        QFETCH(Qt::MouseButton, button);
+        WindowFixture f;
+        MyWindow* w = f.start();
+        QVERIFY(ui::showAt(w, {100, 50}));
+        ui::chooseFromMainMenu(w, u"关于"_s);
+        Fabout* about = w->fabout;
+        QVERIFY(QTest::qWaitForWindowExposed(about));
+        QTextEdit* box = about->textEdit_about;
+        const QString text = box->toHtml();
+        QClipboard* clipboard = QGuiApplication::clipboard();
+        if (clipboard->supportsSelection())
+            clipboard->setText(u"pasted"_s, QClipboard::Selection);
+        clipboard->setText(u"pasted"_s);
+
+        ui::MenuWatcher menus;
+        const QPoint at = box->viewport()->mapTo(about, box->viewport()->rect().center());
+        QTest::mouseClick(about->windowHandle(), button, {}, at);
+
+        QVERIFY(!about->isVisible());
+        QCOMPARE(menus.shown, 0);
+        QVERIFY(!QApplication::activePopupWidget());
+        // Opened again, it shows the same text, whatever is typed into it.
+        ui::chooseFromMainMenu(w, u"关于"_s);
+        QVERIFY(about->isVisible());
+        QCOMPARE(box->toHtml(), text);
+        QTest::keyClicks(box, u"typed"_s);
+        QTest::keyClick(box, Qt::Key_V, Qt::ControlModifier);
+        QCOMPARE(box->toHtml(), text);
+    }
+
+    // Escape closes each of the two windows, as a press does; other keys leave them open.
+    void escapeCloses_data()
+    {
+        QTest::addColumn<QString>("entry");
+        QTest::addColumn<int>("key");
+        QTest::addColumn<bool>("closes");
+        for (const QString& entry : {u"关于"_s, u"赞助开发"_s}) {
+            const QByteArray name = entry == u"关于"_s ? "about" : "support";
+            QTest::addRow("%s, Escape", name.constData()) << entry << int(Qt::Key_Escape) << true;
+            QTest::addRow("%s, Return", name.constData()) << entry << int(Qt::Key_Return) << false;
+            QTest::addRow("%s, a letter", name.constData()) << entry << int(Qt::Key_A) << false;
+        }
+    }
+    void escapeCloses()
+    {
+        QFETCH(QString, entry);
+        QFETCH(int, key);
+        QFETCH(bool, closes);
+        WindowFixture f;
+        MyWindow* w = f.start();
+        QVERIFY(ui::showAt(w, {100, 50}));
+        ui::chooseFromMainMenu(w, entry);
+        // The About window's keys arrive at its text box, which must pass Escape on.
+        QWidget* receiver =
+            entry == u"关于"_s ? static_cast<QWidget*>(w->fabout->textEdit_about) : w->fsupport;
+        QVERIFY(receiver->isVisible());
+
+        QTest::keyClick(receiver, Qt::Key(key));
+
+        QCOMPARE(receiver->window()->isVisible(), !closes);
         QVERIFY(w->isVisible());
     }
 

@@ -307,28 +307,54 @@ private Q_SLOTS:
         QCOMPARE(tile->text(), tile->fontMetrics().elidedText(name, Qt::ElideRight, tile->width()));
     }
 
-    // Only the two buttons confirm or cancel.
-    void keysDoNothing_data()
+    // Return (or the keypad's Enter) confirms and Escape cancels, exactly as the buttons do:
+    // an empty name keeps the dialog open, a cancel keeps the typed text. Return on the
+    // focused cancel button cancels.
+    void keysConfirmAndCancel_data()
     {
+        QTest::addColumn<QString>("typed");
         QTest::addColumn<int>("key");
-        QTest::newRow("Return") << int(Qt::Key_Return);
-        QTest::newRow("keypad Enter") << int(Qt::Key_Enter);
-        QTest::newRow("Escape") << int(Qt::Key_Escape);
+        QTest::addColumn<bool>("onCancelButton");
+        QTest::addColumn<bool>("stored");
+        QTest::addColumn<bool>("stillOpen");
+        QTest::newRow("Return confirms")
+            << u"typed"_s << int(Qt::Key_Return) << false << true << false;
+        QTest::newRow("keypad Enter confirms")
+            << u"typed"_s << int(Qt::Key_Enter) << false << true << false;
+        QTest::newRow("Return with nothing typed stays open")
+            << QString() << int(Qt::Key_Return) << false << false << true;
+        QTest::newRow("Escape cancels")
+            << u"typed"_s << int(Qt::Key_Escape) << false << false << false;
+        QTest::newRow("Escape on the cancel button cancels")
+            << u"typed"_s << int(Qt::Key_Escape) << true << false << false;
+        QTest::newRow("Return on the cancel button cancels")
+            << u"typed"_s << int(Qt::Key_Return) << true << false << false;
     }
-    void keysDoNothing()
+    void keysConfirmAndCancel()
     {
+        QFETCH(QString, typed);
         QFETCH(int, key);
+        QFETCH(bool, onCancelButton);
+        QFETCH(bool, stored);
+        QFETCH(bool, stillOpen);
         WindowFixture f;
         MyWindow* w = f.start();
         QVERIFY(ui::showAt(w, {100, 50}));
         const QStringList names = categoryNames(f.db());
         openNewCategory(w);
-        QTest::keyClicks(w->child_window->Edit_modif, u"typed"_s);
-        QTest::keyClick(w->child_window->Edit_modif, Qt::Key(key));
-        QVERIFY(w->child_window->isVisible());
-        QCOMPARE(w->child_window->Edit_modif->text(), u"typed"_s);
-        QCOMPARE(categoryNames(f.db()), names);
-        QCOMPARE(need::arr_line.size(), names.size());
+        Fmodif* dialog = w->child_window;
+        QTest::keyClicks(dialog->Edit_modif, typed);
+        QWidget* focused =
+            onCancelButton ? static_cast<QWidget*>(dialog->Button_cancel) : dialog->Edit_modif;
+        focused->setFocus();
+
+        QTest::keyClick(focused, Qt::Key(key));
+
+        QCOMPARE(dialog->isVisible(), stillOpen);
+        QCOMPARE(categoryNames(f.db()), stored ? names + QStringList{typed} : names);
+        QCOMPARE(need::arr_line.size(), names.size() + (stored ? 1 : 0));
+        // A confirm empties the field; a cancel keeps what was typed for the next opening.
+        QCOMPARE(dialog->Edit_modif->text(), stored ? QString() : typed);
     }
 };
 

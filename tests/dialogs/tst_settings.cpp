@@ -303,28 +303,34 @@ private Q_SLOTS:
         QCOMPARE(storedRows(f.db()), expected);
     }
 
-    // Only the two buttons confirm or cancel.
-    void keysDoNothing_data()
+    // Escape cancels, as the cancel button does: the dialog closes and shows the stored choice
+    // again. Return confirms nothing: only the confirm button stores a choice.
+    void keys_data()
     {
         QTest::addColumn<int>("key");
-        QTest::newRow("Return") << int(Qt::Key_Return);
-        QTest::newRow("keypad Enter") << int(Qt::Key_Enter);
-        QTest::newRow("Escape") << int(Qt::Key_Escape);
+        QTest::addColumn<bool>("closes");
+        QTest::newRow("Escape cancels") << int(Qt::Key_Escape) << true;
+        QTest::newRow("Return does nothing") << int(Qt::Key_Return) << false;
+        QTest::newRow("keypad Enter does nothing") << int(Qt::Key_Enter) << false;
     }
-    void keysDoNothing()
+    void keys()
     {
         QFETCH(int, key);
+        QFETCH(bool, closes);
         WindowFixture f;
         MyWindow* w = f.start();
         QVERIFY(ui::showAt(w, {100, 50}));
         openSettings(w);
         QTest::mouseClick(w->fset->radioButton2, Qt::LeftButton);
         w->fset->radioButton2->setFocus();
+
         QTest::keyClick(w->fset->radioButton2, Qt::Key(key));
-        QTest::keyClick(w->fset, Qt::Key(key));
-        QVERIFY(w->fset->isVisible());
-        QCOMPARE(onScreen(w->fset), (Flags{false, true, true, false, false}));
-        QCOMPARE(need::getSet, (Flags{true, false, true, false, false}));
+
+        QCOMPARE(w->fset->isVisible(), !closes);
+        const Flags stored{true, false, true, false, false};
+        const Flags changed{false, true, true, false, false};
+        QCOMPARE(onScreen(w->fset), closes ? stored : changed);
+        QCOMPARE(need::getSet, stored);
         QCOMPARE(storedRows(f.db()), rowsOf({1, 0, 1, 0, 0}));
     }
 };

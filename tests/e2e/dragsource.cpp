@@ -3,11 +3,16 @@
 //
 //   ondrel_e2e_dragsource --title T --geometry X,Y,W,H --text PAYLOAD
 //   ondrel_e2e_dragsource --title T --geometry X,Y,W,H --urls PATH_OR_URL...
+//   ondrel_e2e_dragsource --select TEXT
 //
 // It prints "dropped <action>" and exits once the target has finished handling the drop (its
 // XdndFinished arrived), or "nothing-dropped" when the drag ended without a drop: the caller
 // waits for that line instead of guessing how long the target needs.
+//
+// With --select it drags nothing: it holds TEXT as the X11 primary selection (what a middle
+// press pastes), prints "selected" and runs until it is killed.
 #include <QApplication>
+#include <QClipboard>
 #include <QDrag>
 #include <QMimeData>
 #include <QMouseEvent>
@@ -71,7 +76,8 @@ private:
 int usage()
 {
     std::fprintf(stderr, "usage: ondrel_e2e_dragsource --title T --geometry X,Y,W,H "
-                         "(--text PAYLOAD | --urls PATH_OR_URL...)\n");
+                         "(--text PAYLOAD | --urls PATH_OR_URL...)\n"
+                         "       ondrel_e2e_dragsource --select TEXT\n");
     return 2;
 }
 
@@ -81,6 +87,13 @@ int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
     const QStringList args = QCoreApplication::arguments().mid(1);
+
+    if (args.size() == 2 && args.at(0) == QLatin1String("--select")) {
+        QGuiApplication::clipboard()->setText(args.at(1), QClipboard::Selection);
+        std::printf("selected\n");
+        std::fflush(stdout);
+        return app.exec();
+    }
 
     QString title = QStringLiteral("ondrel-e2e-drag-source");
     QRect geometry(700, 100, 200, 200);

@@ -98,6 +98,7 @@ class Layout:
 
     # Title bar.
     banner = (68, 18)
+    minimise_button = (300 - 1 - 45, 18)
     close_button = (300 - 1 - 15, 18)
     # Search row (34 + 1 to 97): the box fills the row up to the search button at its right.
     search_box = (130, 66)
@@ -187,12 +188,16 @@ class Desktop:
 
         runtime = os.path.join(workdir, "runtime")
         os.makedirs(runtime, mode=0o700)
+        # The launcher's socket goes to the temporary folder, and a launcher stopped by a
+        # signal leaves it there: keep it in the scenario's own folder.
+        temporary = os.path.join(workdir, "tmp")
+        os.makedirs(temporary, mode=0o700)
         self.env = {key: value for key, value in os.environ.items()
                     if key.lower() not in ("http_proxy", "https_proxy", "all_proxy", "no_proxy",
                                            "session_manager", "dbus_session_bus_address",
                                            "qt_qpa_platformtheme", "wayland_display")}
         self.env.update({"DISPLAY": self.display, "QT_QPA_PLATFORM": "xcb",
-                         "XDG_RUNTIME_DIR": runtime, "LC_ALL": "C.UTF-8",
+                         "XDG_RUNTIME_DIR": runtime, "TMPDIR": temporary, "LC_ALL": "C.UTF-8",
                          "NO_PROXY": "*", "no_proxy": "*"})
 
     def close(self):
@@ -222,6 +227,11 @@ class Desktop:
                ["--name", "^" + re.escape(name) + "$"]
         result = self.run(*args, check=False)
         return [int(w) for w in result.stdout.split()]
+
+    def visible_windows_of(self, pid):
+        """Every mapped window of process `pid`, menus included."""
+        result = self.run("xdotool", "search", "--onlyvisible", "--pid", str(pid), check=False)
+        return sorted(int(w) for w in result.stdout.split())
 
     def wait_window(self, name):
         return wait_until(lambda: (self.find_windows(name) or [None])[0],
@@ -259,13 +269,18 @@ class Desktop:
         """Moves the pointer off every window so that no hover look changes what is read."""
         self.move(1270, 790)
 
-    def press_drag(self, start, end, button=1):
-        """Presses at `start`, moves in small steps to `end` and releases there."""
-        steps = ["mousemove", str(start[0]), str(start[1]), "sleep", "0.2",
-                 "mousedown", str(button), "sleep", "0.2"]
+    def press_drag(self, start, end, button=1, hold=None):
+        """Presses at `start`, moves in small steps to `end` and releases there; with `hold`
+        (a key such as "shift") that key is held down the whole time."""
+        steps = ["mousemove", str(start[0]), str(start[1]), "sleep", "0.2"]
+        if hold:
+            steps += ["keydown", hold]
+        steps += ["mousedown", str(button), "sleep", "0.2"]
         for x, y in path(start, end):
             steps += ["mousemove", str(x), str(y), "sleep", "0.03"]
         steps += ["sleep", "0.3", "mouseup", str(button)]
+        if hold:
+            steps += ["keyup", hold]
         self.run("xdotool", *steps)
 
     def type_text(self, text):
@@ -273,10 +288,12 @@ class Desktop:
 
     # ---- drag and drop ----
 
-    def drag(self, target, text=None, urls=None, expect_drop=True):
+    def drag(self, target, text=None, urls=None, expect_drop=True, hold=None):
         """A real XDND drag from our drag source to `target` (screen coordinates), carrying
-        `text` as text/plain or `urls` as a URL list. Returns once the target has finished
-        handling the drop (or the drag ended without one)."""
+        `text` as text/plain or `urls` as a URL list, with the key `hold` held down (Shift
+        asks for a move). Returns once the target has finished handling the drop (or the drag
+        ended without one), with what the source reported: "dropped N", N the Qt::DropAction
+        the target answered (1 copy, 2 move, 4 link)."""
         self._shots += 1
         title = "ondrel-e2e-drag-%d" % self._shots
         args = [DRAG_SOURCE, "--title", title, "--geometry", "700,100,200,200"]
@@ -285,7 +302,7 @@ class Desktop:
         self.wait_window(title)
         # The recipe of a file manager's drag: press, pause, move in steps, pause, release;
         # a release with no pause drops nothing.
-        self.press_drag((800, 200), target)
+        self.press_drag((800, 200), target, hold=hold)
         try:
             out, _ = source.communicate(timeout=60)
         except subprocess.TimeoutExpired:
@@ -295,6 +312,13 @@ class Desktop:
         if expect_drop and not out.startswith("dropped"):
             raise E2EFailure("the drop at %s was not taken: %s" % (target, out))
         return out
+
+    def hold_selection(self, text):
+        """Makes `text` the X11 primary selection, what a middle press pastes, for as long
+        as the desktop lives."""
+        holder = self.spawn([DRAG_SOURCE, "--select", text], "selection.log")
+        if holder.stdout.readline().decode().strip() != "selected":
+            raise E2EFailure("nothing holds the selection")
 
     # ---- reading the screen ----
 

@@ -11,8 +11,8 @@ import tempfile
 import traceback
 import unittest
 
-from e2e_harness import (ARTIFACTS, GB2312_TITLE, ICONIFY_WM, IMAGES, UTF8_TITLE, Desktop,
-                         Launcher, WebServer, missing_tools, png_size, wait_until,
+from e2e_harness import (ARTIFACTS, GB2312_TITLE, ICONIFY_WM, IMAGES, TITLE, UTF8_TITLE,
+                         Desktop, Launcher, WebServer, missing_tools, png_size, wait_until,
                          write_executable, write_png)
 
 SEEDED = ["常用软件", "不常用软件", "常用网址", "文件夹"]
@@ -183,7 +183,10 @@ class FileDrop(Scenario):
         layout = self.start()
         path = self.make_file("季度 报告.txt")
 
-        self.drop_on(layout.header(0), urls=[path])
+        # Shift held: the file manager asks to move the file. The launcher answers "copy", or
+        # a source that honours a move would delete the user's file.
+        self.assertEqual(self.drop_on(layout.header(0), urls=[path], hold="shift"), "dropped 1")
+        self.assertTrue(os.path.isfile(path))
 
         self.expect_header(0, "常用软件 {1}")
         self.expect_collapsed(0)
@@ -311,7 +314,8 @@ class QuickLaunchSlot(Scenario):
 
         self.drop_on(layout.slot(3), urls=[folder])
         [(first_id, *_)] = self.ondrel.items()
-        self.drop_on(layout.slot(3), urls=[program])
+        self.assertEqual(self.drop_on(layout.slot(3), urls=[program], hold="shift"), "dropped 1",
+                         "a drop on a slot is a copy, also when a move is asked for")
 
         self.assertEqual(self.ondrel.items(), [
             (first_id, "bottomButton3", -1, "./skn/images/-1/recorder.png", 1, program)])
@@ -324,7 +328,10 @@ class QuickLaunchSlot(Scenario):
         self.assertEqual((launch.tool, launch.cwd, launch.args),
                          ("recorder", self.ondrel.files, []))
         # A second click is the marker: a first click that launched twice shows up before it.
-        self.ondrel.click(layout.slot(3))
+        # It lands a few pixels away: two quick clicks on one spot are a double click, which
+        # launches once.
+        x, y = layout.slot(3)
+        self.ondrel.click((x + 8, y + 8))
         self.assertEqual(len(self.ondrel.wait_launches(2)), 2)
 
         self.ondrel.click(layout.close_button)
@@ -438,6 +445,89 @@ class WindowDragAndClose(Scenario):
             self.expect_header(index, name + " {0}")
             self.expect_collapsed(index)
         self.assertEqual(self.tab_one_look(), checked_tab, "page 1 with its tab checked")
+
+
+class OneInstancePerFolder(Scenario):
+    window_manager = True  # minimising is the window manager's work
+
+    def start_again(self, log_name, launcher=None):
+        """Starts the program of `launcher` (ours by default) once more, as a user would."""
+        launcher = launcher or self.ondrel
+        return self.desktop.spawn([launcher.exe], log_name, env=launcher.env,
+                                  cwd=launcher.elsewhere)
+
+    def windows(self):
+        return self.desktop.find_windows(TITLE)
+
+    def test_second_start_raises_the_first_and_a_killed_one_frees_the_folder(self):
+        layout = self.start()
+        self.ondrel.click(layout.minimise_button)
+        wait_until(lambda: self.desktop.wm_state(self.ondrel.window) == "Iconic",
+                   "the window to be minimised")
+
+        second = self.start_again("ondrel-second.log")
+        self.assertEqual(second.wait(timeout=60), 0, "a second start ends with 0")
+        wait_until(lambda: self.desktop.wm_state(self.ondrel.window) == "Normal",
+                   "the first window to come back")
+        self.assertEqual(self.desktop.map_state(self.ondrel.window), "IsViewable")
+        self.assertEqual(self.windows(), [self.ondrel.window], "one window")
+        self.assertIsNone(self.ondrel.process.poll(), "the first one goes on running")
+
+        # Another program folder is another launcher, with a window of its own.
+        other_dir = os.path.join(self.workdir, "other")
+        os.makedirs(other_dir)
+        other = Launcher(self.desktop, other_dir)
+        other_process = self.start_again("ondrel-other.log", other)
+        wait_until(lambda: len(self.windows()) == 2, "a window for the other folder")
+        self.assertIsNone(other_process.poll())
+        other_process.kill()
+        other_process.wait()
+        wait_until(lambda: self.windows() == [self.ondrel.window], "the other window to go")
+
+        # Killed outright, the first leaves nothing behind that keeps the next start out.
+        self.ondrel.process.kill()
+        self.ondrel.process.wait()
+        self.desktop.wait_window_gone(TITLE)
+        layout = self.start()
+        self.ondrel.click(layout.header(0))
+        self.expect_expanded(0)
+        third = self.start_again("ondrel-third.log")
+        self.assertEqual(third.wait(timeout=60), 0)
+        self.assertEqual(self.windows(), [self.ondrel.window])
+
+
+class AboutWindow(Scenario):
+    def open_about(self):
+        self.ondrel.click(self.ondrel.layout.menu_button)
+        self.choose("关于")
+        return self.desktop.geometry(self.desktop.wait_window("关于"))
+
+    def test_text_box_takes_no_paste_and_opens_no_menu_and_escape_closes(self):
+        self.start()
+        self.desktop.hold_selection("PASTED FROM THE SELECTION")
+        x, y, w, h = self.open_about()
+        self.desktop.park_pointer()
+        as_written = self.desktop.screenshot().region((x, y, w, h))
+        text_box = (x + w // 2, y + h // 2)
+
+        # A middle press closes the window and pastes nothing into its text.
+        self.desktop.click(*text_box, button=2)
+        self.desktop.wait_window_gone("关于")
+        # A right press closes it too, and leaves no edit menu open over the main window.
+        self.assertEqual(self.open_about(), (x, y, w, h))
+        self.desktop.click(*text_box, button=3)
+        self.desktop.wait_window_gone("关于")
+        self.assertEqual(self.desktop.visible_windows_of(self.ondrel.process.pid),
+                         [self.ondrel.window], "only the main window is shown")
+
+        self.assertEqual(self.open_about(), (x, y, w, h))
+        self.desktop.park_pointer()
+        self.assertEqual(self.desktop.screenshot().region((x, y, w, h)), as_written,
+                         "the About text as written")
+        # Escape closes it as well (the keys go where the pointer is: no window manager).
+        self.desktop.move(x + w // 2, y + 8)
+        self.desktop.run("xdotool", "key", "Escape")
+        self.desktop.wait_window_gone("关于")
 
 
 class DesktopEntriesAndSeveralFiles(Scenario):

@@ -20,7 +20,29 @@ private Q_SLOTS:
     void values();
     void notAnEntry_data();
     void notAnEntry();
+    void entryCommand_data();
+    void entryCommand();
+    void entryCommandFails_data();
+    void entryCommandFails();
 };
+
+namespace {
+
+// The programs this machine has, for the command builder's look-up: a name found gets the
+// folder /usr/bin, any other name is missing.
+QString findIn(const QStringList& installed, const QString& name)
+{
+    return installed.contains(name) ? QStringLiteral("/usr/bin/") + name : QString();
+}
+
+DesktopEntry entryWith(const QString& lines)
+{
+    const auto entry = DesktopEntry::parse(
+        QStringLiteral("[Desktop Entry]\nType=Application\n").toUtf8() + lines.toUtf8());
+    return entry ? *entry : DesktopEntry();
+}
+
+} // namespace
 
 void TestDesktopEntry::splitExec_data()
 {
@@ -217,6 +239,102 @@ void TestDesktopEntry::notAnEntry()
 {
     QFETCH(QByteArray, file);
     QVERIFY(!DesktopEntry::parse(file));
+}
+
+// Terminal=true runs the command in the user's terminal emulator: $TERMINAL when it is set and
+// installed, else x-terminal-emulator, each given "-e" and then the command.
+void TestDesktopEntry::entryCommand_data()
+{
+    QTest::addColumn<QString>("lines");    // the entry's keys besides its type
+    QTest::addColumn<QString>("terminal"); // the value of $TERMINAL; empty: unset
+    QTest::addColumn<QStringList>("installed");
+    QTest::addColumn<QStringList>("command"); // the program, then its arguments
+
+    const QStringList usual{QStringLiteral("htop"), QStringLiteral("x-terminal-emulator"),
+                            QStringLiteral("kitty")};
+    const QString htop = QStringLiteral("Exec=htop --tree %U\n");
+    const QStringList direct{QStringLiteral("/usr/bin/htop"), QStringLiteral("--tree")};
+    const QStringList inDebians =
+        QStringList{QStringLiteral("/usr/bin/x-terminal-emulator"), QStringLiteral("-e")} + direct;
+    const QStringList inKitty =
+        QStringList{QStringLiteral("/usr/bin/kitty"), QStringLiteral("-e")} + direct;
+
+    QTest::newRow("no Terminal key, $TERMINAL unset") << htop << QString() << usual << direct;
+    QTest::newRow("no Terminal key, $TERMINAL set")
+        << htop << QStringLiteral("kitty") << usual << direct;
+    QTest::newRow("Terminal=false, $TERMINAL unset")
+        << htop + QStringLiteral("Terminal=false\n") << QString() << usual << direct;
+    QTest::newRow("Terminal=false, $TERMINAL set")
+        << htop + QStringLiteral("Terminal=false\n") << QStringLiteral("kitty") << usual << direct;
+    QTest::newRow("Terminal=true, $TERMINAL unset")
+        << htop + QStringLiteral("Terminal=true\n") << QString() << usual << inDebians;
+    QTest::newRow("Terminal=true, $TERMINAL set")
+        << htop + QStringLiteral("Terminal=true\n") << QStringLiteral("kitty") << usual << inKitty;
+    QTest::newRow("Terminal=true, $TERMINAL names a missing program")
+        << htop + QStringLiteral("Terminal=true\n") << QStringLiteral("no-such-terminal") << usual
+        << inDebians;
+    QTest::newRow("Terminal=true, $TERMINAL is a path")
+        << htop + QStringLiteral("Terminal=true\n") << QStringLiteral("/opt/term/bin/term") << usual
+        << QStringList{QStringLiteral("/opt/term/bin/term"), QStringLiteral("-e")} + direct;
+    QTest::newRow("older entry: Terminal=1")
+        << htop + QStringLiteral("Terminal=1\n") << QString() << usual << inDebians;
+    QTest::newRow("quoted arguments stay whole inside the terminal")
+        << QStringLiteral("Exec=htop \"a b\" 100%%\nTerminal=true\n") << QString() << usual
+        << QStringList{QStringLiteral("/usr/bin/x-terminal-emulator"), QStringLiteral("-e"),
+                       QStringLiteral("/usr/bin/htop"), QStringLiteral("a b"),
+                       QStringLiteral("100%")};
+    QTest::newRow("program given by its path")
+        << QStringLiteral("Exec=/opt/tool/run\nTerminal=true\n") << QString() << usual
+        << QStringList{QStringLiteral("/usr/bin/x-terminal-emulator"), QStringLiteral("-e"),
+                       QStringLiteral("/opt/tool/run")};
+}
+
+void TestDesktopEntry::entryCommand()
+{
+    QFETCH(QString, lines);
+    QFETCH(QString, terminal);
+    QFETCH(QStringList, installed);
+    QFETCH(QStringList, command);
+    QString error;
+    const auto built = platform::entryCommand(
+        entryWith(lines), terminal,
+        [&installed](const QString& name) { return findIn(installed, name); }, &error);
+    QVERIFY2(built, qPrintable(error));
+    QCOMPARE(QStringList{built->program} + built->arguments, command);
+}
+
+void TestDesktopEntry::entryCommandFails_data()
+{
+    QTest::addColumn<QString>("lines");
+    QTest::addColumn<QString>("terminal");
+    QTest::addColumn<QStringList>("installed");
+    QTest::addColumn<QString>("error");
+    const QStringList all{QStringLiteral("htop"), QStringLiteral("x-terminal-emulator")};
+    QTest::newRow("unusable Exec") << QStringLiteral("Exec=\"htop\nTerminal=true\n") << QString()
+                                   << all << QStringLiteral("启动器文件的 Exec 无法使用");
+    QTest::newRow("program missing") << QStringLiteral("Exec=htop\n") << QString() << QStringList{}
+                                     << QStringLiteral("找不到程序 htop");
+    QTest::newRow("no terminal at all, $TERMINAL unset")
+        << QStringLiteral("Exec=htop\nTerminal=true\n") << QString()
+        << QStringList{QStringLiteral("htop")}
+        << QStringLiteral("找不到终端程序 x-terminal-emulator");
+    QTest::newRow("no terminal at all, $TERMINAL set")
+        << QStringLiteral("Exec=htop\nTerminal=true\n") << QStringLiteral("kitty")
+        << QStringList{QStringLiteral("htop")} << QStringLiteral("找不到终端程序 kitty");
+}
+
+void TestDesktopEntry::entryCommandFails()
+{
+    QFETCH(QString, lines);
+    QFETCH(QString, terminal);
+    QFETCH(QStringList, installed);
+    QFETCH(QString, error);
+    QString reason;
+    const auto built = platform::entryCommand(
+        entryWith(lines), terminal,
+        [&installed](const QString& name) { return findIn(installed, name); }, &reason);
+    QVERIFY(!built);
+    QCOMPARE(reason, error);
 }
 
 QTEST_GUILESS_MAIN(TestDesktopEntry)

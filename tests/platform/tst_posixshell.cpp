@@ -793,39 +793,54 @@ void TestPosixShell::launchDesktopEntry_data()
 {
     QTest::addColumn<QString>("exec");         // %1 is the temp dir
     QTest::addColumn<QString>("extra");        // more lines of the entry
+    QTest::addColumn<QString>("terminal");     // $TERMINAL, unset when empty
     QTest::addColumn<QStringList>("expected"); // working folder, then the arguments
 
     QTest::newRow("plain arguments")
-        << QStringLiteral("%1/bin/rec one two") << QString()
+        << QStringLiteral("%1/bin/rec one two") << QString() << QString()
         << QStringList{QStringLiteral("%1/home"), QStringLiteral("one"), QStringLiteral("two")};
     QTest::newRow("shell syntax arrives literally")
         << QStringLiteral(R"x(%1/bin/rec a;b "\\$(touch %1/pwned)" >out |x `id`)x") << QString()
-        << QStringList{QStringLiteral("%1/home"),
-                       QStringLiteral("a;b"),
-                       QStringLiteral("$(touch %1/pwned)"),
-                       QStringLiteral(">out"),
-                       QStringLiteral("|x"),
-                       QStringLiteral("`id`")};
+        << QString() << QStringList{QStringLiteral("%1/home"),
+                                    QStringLiteral("a;b"),
+                                    QStringLiteral("$(touch %1/pwned)"),
+                                    QStringLiteral(">out"),
+                                    QStringLiteral("|x"),
+                                    QStringLiteral("`id`")};
     QTest::newRow("field codes removed, percent unescaped")
-        << QStringLiteral("%1/bin/rec %U --name=%c 100%% %i") << QString()
+        << QStringLiteral("%1/bin/rec %U --name=%c 100%% %i") << QString() << QString()
         << QStringList{QStringLiteral("%1/home"), QStringLiteral("--name="),
                        QStringLiteral("100%")};
     QTest::newRow("quoted program path with a blank")
-        << QStringLiteral(R"("%1/my bin/rec" "two words")") << QString()
+        << QStringLiteral(R"("%1/my bin/rec" "two words")") << QString() << QString()
         << QStringList{QStringLiteral("%1/home"), QStringLiteral("two words")};
     QTest::newRow("program found on PATH, own working folder")
-        << QStringLiteral("rec x") << QStringLiteral("Path=%1/apps\n")
+        << QStringLiteral("rec x") << QStringLiteral("Path=%1/apps\n") << QString()
         << QStringList{QStringLiteral("%1/apps"), QStringLiteral("x")};
+    // The recorder stands in for the terminal emulator: it receives "-e" and the command.
+    QTest::newRow("Terminal=true: in x-terminal-emulator")
+        << QStringLiteral("rec x") << QStringLiteral("Terminal=true\n") << QString()
+        << QStringList{QStringLiteral("%1/home"), QStringLiteral("-e"),
+                       QStringLiteral("%1/bin/rec"), QStringLiteral("x")};
+    QTest::newRow("Terminal=true: in the terminal $TERMINAL names")
+        << QStringLiteral("%1/bin/rec \"a b\"") << QStringLiteral("Terminal=true\n")
+        << QStringLiteral("%1/my bin/rec")
+        << QStringList{QStringLiteral("%1/home"), QStringLiteral("-e"),
+                       QStringLiteral("%1/bin/rec"), QStringLiteral("a b")};
 }
 
 void TestPosixShell::launchDesktopEntry()
 {
     QFETCH(QString, exec);
     QFETCH(QString, extra);
+    QFETCH(QString, terminal);
     QFETCH(QStringList, expected);
     const QString record = path(QStringLiteral("program.record"));
     QVERIFY(writeRecorderScript(path(QStringLiteral("bin/rec")), record));
     QVERIFY(writeRecorderScript(path(QStringLiteral("my bin/rec")), record));
+    QVERIFY(writeRecorderScript(path(QStringLiteral("bin/x-terminal-emulator")), record));
+    const EnvOverride terminalVariable(
+        "TERMINAL", terminal.isEmpty() ? QByteArray() : QFile::encodeName(withDir(terminal)));
     QVERIFY(QDir().mkpath(path(QStringLiteral("apps"))));
     const QString entry = QStringLiteral("[Desktop Entry]\nType=Application\nName=Rec\nExec=") +
                           withDir(exec) + QLatin1Char('\n') + withDir(extra);

@@ -2,12 +2,15 @@
 // deleting and renaming through its menu, plain-text names and the picture drawn from a
 // captured icon whose path holds quotes and style sheet punctuation.
 #include "panehelpers.h"
+#include "widgets/mybutton.h"
 
 #include <QAction>
 #include <QImage>
 #include <QMenu>
 #include <QPixmap>
 #include <QPointer>
+#include <QTextDocument>
+#include <QToolTip>
 
 using namespace panes;
 
@@ -29,6 +32,11 @@ enum class Kind
     Click,
     DoubleClickEvent
 };
+enum class Target
+{
+    Tile,
+    Slot
+};
 
 QList<bool> flagsFor(Mode mode, After after)
 {
@@ -47,6 +55,7 @@ QPoint inWindow(QWidget* widget, QPoint at)
 Q_DECLARE_METATYPE(Mode)
 Q_DECLARE_METATYPE(After)
 Q_DECLARE_METATYPE(Kind)
+Q_DECLARE_METATYPE(Target)
 
 class TestItemTile : public QObject
 {
@@ -136,36 +145,75 @@ private Q_SLOTS:
         QVERIFY(messagebox::shown().isEmpty());
     }
 
-    // A real double click as the window system delivers it: press, release, press, release.
-    void wholeDoubleClick_data()
+    // Clicks as the window system delivers them: a click is press, release; a double click is
+    // press, release, press (delivered as a double click), release. A double click starts the
+    // item once, on a tile in either mode and on a quick-launch slot, which ignores the modes.
+    void clicksFromTheWindowSystem_data()
     {
+        QTest::addColumn<Target>("target");
         QTest::addColumn<Mode>("mode");
+        QTest::addColumn<Kind>("kind");
         QTest::addColumn<After>("after");
         QTest::addColumn<int>("launches");
-        QTest::newRow("single-click mode opens on both releases")
-            << Mode::Single << After::None << 2;
-        QTest::newRow("double-click mode opens once") << Mode::Double << After::None << 1;
-        QTest::newRow("double-click mode, then minimise") << Mode::Double << After::Minimise << 1;
-        QTest::newRow("double-click mode, then close") << Mode::Double << After::Close << 1;
+        const std::pair<const char*, Target> targets[] = {{"tile", Target::Tile},
+                                                          {"slot", Target::Slot}};
+        const std::pair<const char*, Mode> modes[] = {{"single-click mode", Mode::Single},
+                                                      {"double-click mode", Mode::Double}};
+        const std::pair<const char*, Kind> kinds[] = {{"click", Kind::Click},
+                                                      {"double click", Kind::DoubleClickEvent}};
+        const std::pair<const char*, After> afters[] = {{"nothing after", After::None},
+                                                        {"minimise after", After::Minimise},
+                                                        {"close after", After::Close}};
+        for (const auto& [targetName, target] : targets) {
+            for (const auto& [modeName, mode] : modes) {
+                for (const auto& [kindName, kind] : kinds) {
+                    for (const auto& [afterName, after] : afters) {
+                        const int launches = target == Target::Slot ||
+                                                     kind == Kind::DoubleClickEvent ||
+                                                     mode == Mode::Single
+                                                 ? 1
+                                                 : 0;
+                        QTest::addRow("%s, %s, %s, %s", targetName, modeName, kindName, afterName)
+                            << target << mode << kind << after << launches;
+                    }
+                }
+            }
+        }
     }
-    void wholeDoubleClick()
+    void clicksFromTheWindowSystem()
     {
+        QFETCH(Target, target);
         QFETCH(Mode, mode);
+        QFETCH(Kind, kind);
         QFETCH(After, after);
         QFETCH(int, launches);
+        addItem(*f, QStringLiteral("bottomButton2"), Cid::Slots, QStringLiteral("/opt/slot"));
         MyWindow* w = startWithTiles({QStringLiteral("tool")});
         QVERIFY(w);
         need::getSet = flagsFor(mode, after);
-        myQLabel* tile = categoryPane(0)->tiles().value(0);
-        QVERIFY(tile);
-        QTRY_COMPARE(w->childAt(inWindow(tile, tile->rect().center())), tile);
+        QWidget* clicked = nullptr;
+        QString expected;
+        if (target == Target::Tile) {
+            clicked = categoryPane(0)->tiles().value(0);
+            expected = QStringLiteral("/opt/tool");
+        } else {
+            clicked = w->findChild<MyButton*>(QStringLiteral("bottomButton2"));
+            expected = QStringLiteral("/opt/slot");
+        }
+        QVERIFY(clicked);
+        const QPoint at = inWindow(clicked, clicked->rect().center());
+        QTRY_COMPARE(w->childAt(at), clicked);
 
-        QTest::mouseDClick(w->windowHandle(), Qt::LeftButton, {},
-                           inWindow(tile, tile->rect().center()));
+        if (kind == Kind::Click)
+            QTest::mouseClick(w->windowHandle(), Qt::LeftButton, {}, at);
+        else
+            QTest::mouseDClick(w->windowHandle(), Qt::LeftButton, {}, at);
 
-        QCOMPARE(f->shell.launched.size(), launches);
-        QCOMPARE(w->isMinimized(), after == After::Minimise);
-        QCOMPARE(w->isVisible(), after != After::Close);
+        QCOMPARE(f->shell.launched, QStringList(launches, expected));
+        // The after-open action belongs to tiles, and follows only a launch.
+        const bool tileLaunched = target == Target::Tile && launches > 0;
+        QCOMPARE(w->isMinimized(), tileLaunched && after == After::Minimise);
+        QCOMPARE(w->isVisible(), !(tileLaunched && after == After::Close));
     }
 
     void leftPressReleasedElsewhereStillOpens_data()
@@ -404,6 +452,56 @@ private Q_SLOTS:
         QVERIFY(rename(w, tile, QStringLiteral("<i>y</i>")));
         QCOMPARE(tile->text(), QStringLiteral("<i>y</i>"));
         QCOMPARE(tile->textFormat(), Qt::PlainText);
+    }
+
+    // A name cut short on its tile shows whole as the tile's tooltip, as plain text; a name
+    // that fits needs none. A rename to a longer or shorter name follows.
+    void shortenedNameShowsWholeAsTooltip_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("shortened");
+        QTest::newRow("fits") << QStringLiteral("tool") << false;
+        QTest::newRow("long Latin name") << QStringLiteral("A rather long program name") << true;
+        QTest::newRow("long Chinese name") << QStringLiteral("非常长的应用程序名称测试") << true;
+        QTest::newRow("markup and entities stay text")
+            << QStringLiteral("<b>bold</b> &amp; <i>tags</i> in a title") << true;
+        QTest::newRow("blanks kept") << QStringLiteral("  two  blanks  in a long name") << true;
+    }
+    void shortenedNameShowsWholeAsTooltip()
+    {
+        QFETCH(QString, name);
+        QFETCH(bool, shortened);
+        addItem(*f, name, 1);
+        MyWindow* w = f->startShown();
+        QVERIFY(w);
+        clickMarker(0);
+        myQLabel* tile = categoryPane(0)->tiles().value(0);
+        QVERIFY(tile);
+        QCOMPARE(tile->text() != name, shortened);
+
+        auto shownTooltip = [tile]() -> std::optional<QString> {
+            QToolTip::hideText();
+            QHelpEvent help(QEvent::ToolTip, tile->rect().center(),
+                            tile->mapToGlobal(tile->rect().center()));
+            QApplication::sendEvent(tile, &help);
+            if (!QToolTip::isVisible())
+                return std::nullopt;
+            // What the tooltip's label draws: its text read as it reads it.
+            QTextDocument document;
+            if (Qt::mightBeRichText(QToolTip::text()))
+                document.setHtml(QToolTip::text());
+            else
+                document.setPlainText(QToolTip::text());
+            return document.toPlainText();
+        };
+        QCOMPARE(shownTooltip(), shortened ? std::optional<QString>(name) : std::nullopt);
+
+        // Renamed: a short name drops the tooltip, a long one brings the whole name.
+        const QString other =
+            shortened ? QStringLiteral("ok") : name + QStringLiteral(" with a much longer name");
+        QVERIFY(rename(w, tile, other));
+        QCOMPARE(shownTooltip(), shortened ? std::nullopt : std::optional<QString>(other));
+        QToolTip::hideText();
     }
 
     void pictureShowsForUnusualIconPaths_data()

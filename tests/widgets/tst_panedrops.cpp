@@ -2,6 +2,7 @@
 // title counts, and the drops that must store nothing (search pane, empty text, several files,
 // a web address whose title cannot be fetched).
 #include "panehelpers.h"
+#include "widgets/mybutton.h"
 
 #include <QHostAddress>
 #include <QTcpServer>
@@ -23,7 +24,8 @@ enum class Target
     CategoryPane,
     TileInCategoryPane,
     FixedPage1,
-    FixedPage3
+    FixedPage3,
+    Slot
 };
 
 struct Where
@@ -63,6 +65,9 @@ class TestPaneDrops : public QObject
         case Target::FixedPage3:
             w->pushButton_pan4->click();
             return {fixedPane(2), fixedPane(2), -4, -1};
+        case Target::Slot:
+            return {w->findChild<MyButton*>(QStringLiteral("bottomButton3")), nullptr, Cid::Slots,
+                    -1};
         }
         return {};
     }
@@ -168,8 +173,10 @@ private Q_SLOTS:
         QVERIFY(!QFileInfo::exists(f->path(QStringLiteral("skn/images/-5"))));
     }
 
-    // A drop is answered as a copy, never as the move a source may propose: a file manager
-    // deletes what it was told has moved. A drag that offers neither copy nor link is refused.
+    // A drag is answered as a copy, never as the move a source may propose (Qt proposes one
+    // while Shift is held): a file manager deletes what it was told has moved. Every drop
+    // target answers so on entering, on each move over it and on the drop. A drag that offers
+    // neither copy nor link is refused.
     void dropAnsweredAsCopy_data()
     {
         QTest::addColumn<Target>("target");
@@ -182,7 +189,9 @@ private Q_SLOTS:
             Target target;
         } targets[] = {{"header", Target::Header},
                        {"category pane", Target::CategoryPane},
-                       {"fixed page", Target::FixedPage1}};
+                       {"tile in a category pane", Target::TileInCategoryPane},
+                       {"fixed page", Target::FixedPage1},
+                       {"quick-launch slot", Target::Slot}};
         for (const auto& t : targets) {
             QTest::addRow("%s, move proposed, copy offered", t.name)
                 << t.target << Qt::DropActions(Qt::CopyAction | Qt::MoveAction) << Qt::MoveAction
@@ -190,6 +199,9 @@ private Q_SLOTS:
             QTest::addRow("%s, link and move offered", t.name)
                 << t.target << Qt::DropActions(Qt::LinkAction | Qt::MoveAction) << Qt::MoveAction
                 << Qt::LinkAction;
+            QTest::addRow("%s, every action offered, link proposed", t.name)
+                << t.target << Qt::DropActions(Qt::CopyAction | Qt::MoveAction | Qt::LinkAction)
+                << Qt::LinkAction << Qt::CopyAction;
             QTest::addRow("%s, only move offered", t.name)
                 << t.target << Qt::DropActions(Qt::MoveAction) << Qt::MoveAction
                 << Qt::IgnoreAction;
@@ -201,6 +213,7 @@ private Q_SLOTS:
         QFETCH(Qt::DropActions, offered);
         QFETCH(Qt::DropAction, proposed);
         QFETCH(Qt::DropAction, answer);
+        addItem(*f, QStringLiteral("before"), 2);
         MyWindow* w = f->startShown();
         QVERIFY(w);
         const Where where = prepare(w, target);
@@ -209,21 +222,28 @@ private Q_SLOTS:
         mime.setText(f->pathOfNewFile(QStringLiteral("tool")));
         const QPoint at = where.widget->rect().center();
 
-        QDragEnterEvent enter(at, offered, &mime, Qt::LeftButton, Qt::NoModifier);
+        QDragEnterEvent enter(at, offered, &mime, Qt::LeftButton, Qt::ShiftModifier);
         enter.setDropAction(proposed);
         QApplication::sendEvent(where.widget, &enter);
-        QDropEvent drop(QPointF(at), offered, &mime, Qt::LeftButton, Qt::NoModifier);
+        // A move arrives proposing the source's action again, not yet accepted.
+        QDragMoveEvent move(at + QPoint(1, 1), offered, &mime, Qt::LeftButton, Qt::ShiftModifier);
+        move.setDropAction(proposed);
+        move.ignore();
+        QApplication::sendEvent(where.widget, &move);
+        QDropEvent drop(QPointF(at), offered, &mime, Qt::LeftButton, Qt::ShiftModifier);
         drop.setDropAction(proposed);
         QApplication::sendEvent(where.widget, &drop);
 
         const bool taken = answer != Qt::IgnoreAction;
         QCOMPARE(enter.isAccepted(), taken);
+        QCOMPARE(move.isAccepted(), taken);
         QCOMPARE(drop.isAccepted(), taken);
         if (taken) {
             QCOMPARE(enter.dropAction(), answer);
+            QCOMPARE(move.dropAction(), answer);
             QCOMPARE(drop.dropAction(), answer);
         }
-        QCOMPARE(storedTotal(*f), taken ? 1 : 0);
+        QCOMPARE(storedTotal(*f), taken ? 2 : 1);
     }
 
     void emptyTextOnHeaderStopsThere_data()

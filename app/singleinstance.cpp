@@ -1,0 +1,137 @@
+#include "singleinstance.h"
+
+#include "platform/instancename.h"
+
+#include <QDir>
+#include <QLocalServer>
+#include <QLocalSocket>
+#include <QLockFile>
+
+namespace {
+
+// A start waits this long for its turn; a launcher that holds the turn longer is stuck, and
+// starting anyway is better than never.
+constexpr int TurnWaitMs = 20000;
+// A running launcher answers a connection at once (the system accepts it while the launcher is
+// busy); this only bounds a pipe whose every instance is taken.
+constexpr int ConnectTimeoutMs = 5000;
+constexpr int WriteTimeoutMs = 5000;
+// A request is one short line: "raise", or "raise TOKEN".
+constexpr qint64 MaxRequest = 1024;
+constexpr qsizetype MaxToken = 512;
+const QByteArray RaiseCommand = QByteArrayLiteral("raise");
+
+// An activation token is opaque printable ASCII; anything else is not passed on.
+bool isToken(const QByteArray& token)
+{
+    if (token.isEmpty() || token.size() > MaxToken)
+        return false;
+    for (char c : token) {
+        if (c <= ' ' || c > '~')
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+SingleInstance::SingleInstance(const QString& dataFolder, QObject* parent)
+    : QObject(parent), m_name(platform::instanceName(dataFolder))
+{
+    QLockFile turn(QDir(QDir::tempPath()).filePath(m_name + QStringLiteral(".lock")));
+    // Without the turn (it stayed taken), go on all the same: the checks below still hold but
+    // for a start at the very same moment.
+    turn.tryLock(TurnWaitMs);
+    if (!handOver())
+        serve();
+}
+
+SingleInstance::~SingleInstance() = default;
+
+// Asks a launcher serving the folder to come to the front. False when none serves it.
+bool SingleInstance::handOver()
+{
+    QLocalSocket socket;
+    socket.connectToServer(m_name);
+    if (!socket.waitForConnected(ConnectTimeoutMs)) {
+        switch (socket.error()) {
+        case QLocalSocket::ServerNotFoundError:
+        case QLocalSocket::ConnectionRefusedError: // the socket of a launcher that was killed
+            return false;
+        default:
+            m_role = Role::Refused;
+            m_problem = socket.errorString();
+            return true;
+        }
+    }
+    QByteArray request = RaiseCommand;
+    const QByteArray token = qgetenv("XDG_ACTIVATION_TOKEN");
+    if (isToken(token))
+        request += ' ' + token;
+    request += '\n';
+    socket.write(request);
+    // The request rests with the system once written: a busy launcher reads it when it can.
+    socket.waitForBytesWritten(WriteTimeoutMs);
+    if (socket.bytesToWrite() > 0) {
+        m_role = Role::Refused;
+        m_problem = socket.errorString();
+        return true;
+    }
+    socket.disconnectFromServer();
+    if (socket.state() != QLocalSocket::UnconnectedState)
+        socket.waitForDisconnected(WriteTimeoutMs);
+    m_role = Role::Secondary;
+    return true;
+}
+
+void SingleInstance::serve()
+{
+    m_server = new QLocalServer(this);
+    // Only this user's starts may reach it.
+    m_server->setSocketOptions(QLocalServer::UserAccessOption);
+    connect(m_server, &QLocalServer::newConnection, this, &SingleInstance::takeRequests);
+    bool listening = m_server->listen(m_name);
+    if (!listening && m_server->serverError() == QAbstractSocket::AddressInUseError) {
+        // Nobody answered on it just now, in our turn: a killed launcher's leftover.
+        QLocalServer::removeServer(m_name);
+        listening = m_server->listen(m_name);
+    }
+    if (listening) {
+        m_role = Role::Primary;
+        return;
+    }
+    m_role = Role::Unguarded;
+    m_problem = m_server->errorString();
+    delete m_server;
+    m_server = nullptr;
+}
+
+void SingleInstance::takeRequests()
+{
+    while (QLocalSocket* client = m_server->nextPendingConnection()) {
+        connect(client, &QLocalSocket::readyRead, client, [this, client] { readRequest(client); });
+        connect(client, &QLocalSocket::disconnected, client, [this, client] {
+            readRequest(client);
+            client->deleteLater();
+        });
+        // The request may have come in with the connection.
+        readRequest(client);
+    }
+}
+
+void SingleInstance::readRequest(QLocalSocket* client)
+{
+    if (!client->canReadLine()) {
+        if (client->bytesAvailable() > MaxRequest)
+            client->abort();
+        return;
+    }
+    const QByteArray line = client->readLine(MaxRequest).trimmed();
+    client->disconnectFromServer();
+    const qsizetype blank = line.indexOf(' ');
+    const QByteArray command = blank < 0 ? line : line.first(blank);
+    if (command != RaiseCommand)
+        return;
+    const QByteArray token = blank < 0 ? QByteArray() : line.sliced(blank + 1);
+    Q_EMIT raiseRequested(isToken(token) ? QString::fromLatin1(token) : QString());
+}

@@ -1,0 +1,60 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+
+class QLocalServer;
+class QLocalSocket;
+
+// One launcher per data folder, that is per line.db: two windows on one file would each show a
+// stale view of it. The first start on a folder serves it; a later start on the same folder
+// asks that one to bring its window to the front and ends. Starts on other folders are
+// independent. Needs the application object; decides everything in its constructor.
+//
+// Why a local socket (a named pipe on Windows) and not a lock held for the whole run: the
+// socket is how the later start reaches the running one anyway, and whether it answers is the
+// truth about a running launcher. A lock file outlives a killed launcher and is then judged by
+// its process number, which the system may since have given to another program. A socket
+// file left by a killed launcher refuses connections and is replaced. What a lock is good for
+// is the moment of deciding: starts on one folder take turns through a short-lived QLockFile,
+// so that two at once cannot both find nobody and both serve (or one remove the other's
+// fresh socket as a leftover).
+class SingleInstance : public QObject
+{
+    Q_OBJECT
+
+public:
+    enum class Role
+    {
+        Primary,   // this process serves the folder: run the launcher
+        Secondary, // another launcher serves it and was asked to come to the front: end, 0
+        Refused,   // another launcher serves it but took no request (another user's): end, 1
+        Unguarded, // no launcher found, but this one could not serve: run, with a warning
+    };
+
+    explicit SingleInstance(const QString& dataFolder, QObject* parent = nullptr);
+    ~SingleInstance() override;
+
+    Role role() const { return m_role; }
+    // The name other starts connect to (platform::instanceName of the folder).
+    QString name() const { return m_name; }
+    // Why the role is Refused or Unguarded, for the user.
+    QString problem() const { return m_problem; }
+
+Q_SIGNALS:
+    // A later start on the same folder asks for the window. `activationToken` is the token its
+    // starter gave it (XDG_ACTIVATION_TOKEN), without which a Wayland compositor may refuse
+    // the focus; empty when it had none.
+    void raiseRequested(const QString& activationToken);
+
+private:
+    bool handOver();
+    void serve();
+    void takeRequests();
+    void readRequest(QLocalSocket* client);
+
+    QString m_name;
+    Role m_role = Role::Unguarded;
+    QString m_problem;
+    QLocalServer* m_server = nullptr;
+};

@@ -1,0 +1,253 @@
+// One launcher per data folder, without a window: a later start on the same folder raises the
+// first and ends with 0, a start on another folder is independent, and a launcher that was
+// killed leaves nothing that keeps the next start from serving. Starts in other processes are
+// the helper program (singleinstancehelper.cpp), which claims a folder as the launcher does.
+#include "app/singleinstance.h"
+#include "envoverride.h"
+#include "platform/instancename.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLocalServer>
+#include <QProcess>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+#include <memory>
+#include <vector>
+
+namespace {
+
+constexpr int ProcessTimeoutMs = 30000;
+
+QString helperProgram()
+{
+#ifdef Q_OS_WIN
+    const QString suffix = QStringLiteral(".exe");
+#else
+    const QString suffix;
+#endif
+    return QDir(QCoreApplication::applicationDirPath())
+        .filePath(QStringLiteral("ondrel_singleinstance_helper") + suffix);
+}
+
+// A start of the helper on `folder`, with no activation token of its own unless given.
+std::unique_ptr<QProcess> startHelper(const QString& folder, const QString& token = {},
+                                      const QStringList& options = {})
+{
+    auto process = std::make_unique<QProcess>();
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.remove(QStringLiteral("XDG_ACTIVATION_TOKEN"));
+    if (!token.isEmpty())
+        env.insert(QStringLiteral("XDG_ACTIVATION_TOKEN"), token);
+    process->setProcessEnvironment(env);
+    process->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    process->start(helperProgram(), QStringList{folder} + options);
+    return process;
+}
+
+// The next line the helper prints; empty when it ends or stays silent.
+QString nextLine(QProcess& process)
+{
+    while (!process.canReadLine()) {
+        if (!process.waitForReadyRead(ProcessTimeoutMs))
+            return {};
+    }
+    return QString::fromUtf8(process.readLine()).trimmed();
+}
+
+// Ends a helper that serves `folder`, and removes the socket file its kill leaves behind.
+void stop(QProcess& process, const QString& folder)
+{
+    if (process.state() != QProcess::NotRunning) {
+        process.kill();
+        process.waitForFinished(ProcessTimeoutMs);
+    }
+    QLocalServer::removeServer(platform::instanceName(folder));
+}
+
+} // namespace
+
+class TestSingleInstance : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init() { m_token = std::make_unique<EnvOverride>("XDG_ACTIVATION_TOKEN", QByteArray()); }
+    void cleanup() { m_token.reset(); }
+
+    // The later start reaches the first however it names the folder, and passes on the
+    // activation token it was started with (a Wayland compositor asks for it).
+    void laterStartRaisesTheFirst_data()
+    {
+        QTest::addColumn<QString>("spelling"); // how the later start names the folder
+        QTest::addColumn<QByteArray>("token"); // its XDG_ACTIVATION_TOKEN
+        QTest::addColumn<QString>("received"); // the token the first one receives
+        QTest::newRow("same path, no token") << QStringLiteral("same") << QByteArray() << QString();
+        QTest::newRow("same path, a token")
+            << QStringLiteral("same") << QByteArray("kwin-123_abc.4")
+            << QStringLiteral("kwin-123_abc.4");
+        QTest::newRow("a token with a blank is not passed on")
+            << QStringLiteral("same") << QByteArray("a b") << QString();
+        QTest::newRow("a token with a line end is not passed on")
+            << QStringLiteral("same") << QByteArray("a\nraise b") << QString();
+        QTest::newRow("path with a trailing slash and a dot-dot")
+            << QStringLiteral("dotted") << QByteArray() << QString();
+        QTest::newRow("path through a link") << QStringLiteral("link") << QByteArray() << QString();
+        QTest::newRow("a folder deep enough for any name limit")
+            << QStringLiteral("deep") << QByteArray() << QString();
+    }
+    void laterStartRaisesTheFirst()
+    {
+        QFETCH(QString, spelling);
+        QFETCH(QByteArray, token);
+        QFETCH(QString, received);
+        QTemporaryDir dir;
+        QString folder = dir.filePath(QStringLiteral("data"));
+        if (spelling == QLatin1String("deep")) {
+            for (int i = 0; i < 12; ++i)
+                folder += QStringLiteral("/a-rather-long-folder-name-%1").arg(i);
+        }
+        QVERIFY(QDir().mkpath(folder));
+        QString later = folder;
+        if (spelling == QLatin1String("dotted")) {
+            later = folder + QStringLiteral("/../data/");
+        } else if (spelling == QLatin1String("link")) {
+#ifdef Q_OS_WIN
+            QSKIP("QFile::link makes a shortcut file on Windows, not a link to a folder");
+#endif
+            later = dir.filePath(QStringLiteral("link"));
+            if (!QFile::link(folder, later))
+                QSKIP("this system makes no links here");
+        }
+
+        SingleInstance first(folder);
+        QCOMPARE(first.role(), SingleInstance::Role::Primary);
+        QSignalSpy raised(&first, &SingleInstance::raiseRequested);
+        const EnvOverride tokenOfTheLaterStart("XDG_ACTIVATION_TOKEN", token);
+
+        SingleInstance second(later);
+
+        QCOMPARE(second.role(), SingleInstance::Role::Secondary);
+        QCOMPARE(second.name(), first.name());
+        QVERIFY(raised.wait(ProcessTimeoutMs));
+        QCOMPARE(raised.size(), 1);
+        QCOMPARE(raised.first().first().toString(), received);
+    }
+
+    // Another folder is served by its own launcher; a start on the first folder raises only
+    // the first one.
+    void otherFolderIsIndependent()
+    {
+        QTemporaryDir one, two;
+        SingleInstance first(one.path());
+        SingleInstance other(two.path());
+        QCOMPARE(first.role(), SingleInstance::Role::Primary);
+        QCOMPARE(other.role(), SingleInstance::Role::Primary);
+        QVERIFY(first.name() != other.name());
+        QSignalSpy firstRaised(&first, &SingleInstance::raiseRequested);
+        QSignalSpy otherRaised(&other, &SingleInstance::raiseRequested);
+
+        SingleInstance later(one.path());
+
+        QCOMPARE(later.role(), SingleInstance::Role::Secondary);
+        QVERIFY(firstRaised.wait(ProcessTimeoutMs));
+        QCOMPARE(otherRaised.size(), 0);
+    }
+
+    // A launcher that ended frees its folder for the next start.
+    void endedLauncherFreesTheFolder()
+    {
+        QTemporaryDir dir;
+        auto first = std::make_unique<SingleInstance>(dir.path());
+        QCOMPARE(first->role(), SingleInstance::Role::Primary);
+        first.reset();
+        SingleInstance next(dir.path());
+        QCOMPARE(next.role(), SingleInstance::Role::Primary);
+    }
+
+    // As the launcher does it, in processes: the later start ends with 0 and the first is
+    // asked once.
+    void laterProcessEndsWithZero()
+    {
+        QTemporaryDir dir;
+        auto first = startHelper(dir.path());
+        QCOMPARE(nextLine(*first), QStringLiteral("primary"));
+
+        auto later = startHelper(dir.path(), QStringLiteral("token-1"));
+        QVERIFY(later->waitForFinished(ProcessTimeoutMs));
+        QCOMPARE(later->exitStatus(), QProcess::NormalExit);
+        QCOMPARE(later->exitCode(), 0);
+        QCOMPARE(nextLine(*later), QStringLiteral("secondary"));
+        QCOMPARE(nextLine(*first), QStringLiteral("raised token-1"));
+        stop(*first, dir.path());
+    }
+
+    // Killed outright (no clean-up at all), the first launcher leaves its socket behind on
+    // systems where a local socket is a file; the next start serves all the same, and starts
+    // after it reach it.
+    void killedLauncherLeavesNoLock()
+    {
+        QTemporaryDir dir;
+        auto first = startHelper(dir.path());
+        QCOMPARE(nextLine(*first), QStringLiteral("primary"));
+        first->kill();
+        QVERIFY(first->waitForFinished(ProcessTimeoutMs));
+#ifdef Q_OS_UNIX
+        // The case this is about: a socket file that no launcher answers on.
+        QVERIFY(
+            QFileInfo::exists(QDir(QDir::tempPath()).filePath(platform::instanceName(dir.path()))));
+#endif
+
+        auto next = startHelper(dir.path());
+        QCOMPARE(nextLine(*next), QStringLiteral("primary"));
+        auto later = startHelper(dir.path());
+        QVERIFY(later->waitForFinished(ProcessTimeoutMs));
+        QCOMPARE(later->exitCode(), 0);
+        QCOMPARE(nextLine(*next), QStringLiteral("raised -"));
+        stop(*next, dir.path());
+    }
+
+    // Starts at the same moment (each waits, started, until all are told to go on): exactly
+    // one serves, every other one raises it and ends with 0.
+    void simultaneousStartsServeOnce()
+    {
+        QTemporaryDir dir;
+        constexpr int Starts = 4;
+        std::vector<std::unique_ptr<QProcess>> starts;
+        for (int i = 0; i < Starts; ++i) {
+            starts.push_back(startHelper(dir.path(), {}, {QStringLiteral("--on-go")}));
+            QCOMPARE(nextLine(*starts.back()), QStringLiteral("ready"));
+        }
+        for (auto& start : starts)
+            start->write("go\n");
+        for (auto& start : starts)
+            QVERIFY(start->waitForBytesWritten(ProcessTimeoutMs));
+        int primaries = 0;
+        QProcess* primary = nullptr;
+        for (auto& start : starts) {
+            const QString role = nextLine(*start);
+            if (role == QLatin1String("primary")) {
+                ++primaries;
+                primary = start.get();
+            } else {
+                QCOMPARE(role, QStringLiteral("secondary"));
+                QVERIFY(start->waitForFinished(ProcessTimeoutMs));
+                QCOMPARE(start->exitCode(), 0);
+            }
+        }
+        QCOMPARE(primaries, 1);
+        for (int i = 1; i < Starts; ++i)
+            QCOMPARE(nextLine(*primary), QStringLiteral("raised -"));
+        for (auto& start : starts)
+            stop(*start, dir.path());
+    }
+
+private:
+    std::unique_ptr<EnvOverride> m_token;
+};
+
+QTEST_GUILESS_MAIN(TestSingleInstance)
+#include "tst_singleinstance.moc"
