@@ -257,9 +257,10 @@ dll_closure() {
     done
 }
 runtime_dlls=$( (
-    dll_closure "$qt_prefix/bin/Qt6Widgets.dll" "$qt_prefix/plugins/platforms/qwindows.dll" \
-        "$deps_prefix/bin/libcurl.dll"
+    dll_closure "$qt_prefix/bin/Qt6Widgets.dll" "$qt_prefix/bin/Qt6Network.dll" \
+        "$qt_prefix/plugins/platforms/qwindows.dll" "$deps_prefix/bin/libcurl.dll"
     echo "$qt_prefix/bin/Qt6Widgets.dll"
+    echo "$qt_prefix/bin/Qt6Network.dll"
     echo "$deps_prefix/bin/libcurl.dll"
 ) | sort -u | paste -sd';')
 

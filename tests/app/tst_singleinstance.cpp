@@ -12,9 +12,9 @@
 #include <QFileInfo>
 #include <QLocalServer>
 #include <QProcess>
-#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
 #include <memory>
 #include <vector>
 
@@ -67,6 +67,47 @@ void stop(QProcess& process, const QString& folder)
     }
     QLocalServer::removeServer(platform::instanceName(folder));
 }
+
+// A launcher's claim on a folder, served from a thread of its own as a running launcher serves
+// it from its own process, so that a later start made here meets a peer that reads. (A Windows
+// pipe under Wine holds nothing until it is read: a claim served by the thread that waits on
+// the later start would never answer it.)
+class ServedElsewhere
+{
+public:
+    explicit ServedElsewhere(const QString& folder)
+    {
+        m_context.moveToThread(&m_thread);
+        m_thread.start();
+        QMetaObject::invokeMethod(
+            &m_context, [this, folder] { m_instance = new SingleInstance(folder); },
+            Qt::BlockingQueuedConnection);
+        // Delivered here, in the test's thread.
+        QObject::connect(m_instance, &SingleInstance::raiseRequested, &m_receiver,
+                         [this](const QString& token) { m_tokens.append(token); });
+    }
+    ~ServedElsewhere()
+    {
+        QMetaObject::invokeMethod(
+            &m_context, [this] { delete m_instance; }, Qt::BlockingQueuedConnection);
+        m_thread.quit();
+        m_thread.wait();
+    }
+    ServedElsewhere(const ServedElsewhere&) = delete;
+    ServedElsewhere& operator=(const ServedElsewhere&) = delete;
+
+    SingleInstance::Role role() const { return m_instance->role(); }
+    QString name() const { return m_instance->name(); }
+    // The tokens of the requests to come to the front received so far.
+    const QStringList& tokens() const { return m_tokens; }
+
+private:
+    QThread m_thread;
+    QObject m_context;
+    QObject m_receiver;
+    SingleInstance* m_instance = nullptr;
+    QStringList m_tokens;
+};
 
 } // namespace
 
@@ -123,18 +164,16 @@ private Q_SLOTS:
                 QSKIP("this system makes no links here");
         }
 
-        SingleInstance first(folder);
+        ServedElsewhere first(folder);
         QCOMPARE(first.role(), SingleInstance::Role::Primary);
-        QSignalSpy raised(&first, &SingleInstance::raiseRequested);
         const EnvOverride tokenOfTheLaterStart("XDG_ACTIVATION_TOKEN", token);
 
         SingleInstance second(later);
 
         QCOMPARE(second.role(), SingleInstance::Role::Secondary);
         QCOMPARE(second.name(), first.name());
-        QVERIFY(raised.wait(ProcessTimeoutMs));
-        QCOMPARE(raised.size(), 1);
-        QCOMPARE(raised.first().first().toString(), received);
+        QTRY_COMPARE_WITH_TIMEOUT(first.tokens().size(), 1, ProcessTimeoutMs);
+        QCOMPARE(first.tokens().first(), received);
     }
 
     // Another folder is served by its own launcher; a start on the first folder raises only
@@ -142,19 +181,17 @@ private Q_SLOTS:
     void otherFolderIsIndependent()
     {
         QTemporaryDir one, two;
-        SingleInstance first(one.path());
-        SingleInstance other(two.path());
+        ServedElsewhere first(one.path());
+        ServedElsewhere other(two.path());
         QCOMPARE(first.role(), SingleInstance::Role::Primary);
         QCOMPARE(other.role(), SingleInstance::Role::Primary);
         QVERIFY(first.name() != other.name());
-        QSignalSpy firstRaised(&first, &SingleInstance::raiseRequested);
-        QSignalSpy otherRaised(&other, &SingleInstance::raiseRequested);
 
         SingleInstance later(one.path());
 
         QCOMPARE(later.role(), SingleInstance::Role::Secondary);
-        QVERIFY(firstRaised.wait(ProcessTimeoutMs));
-        QCOMPARE(otherRaised.size(), 0);
+        QTRY_COMPARE_WITH_TIMEOUT(first.tokens().size(), 1, ProcessTimeoutMs);
+        QCOMPARE(other.tokens().size(), 0);
     }
 
     // A launcher that ended frees its folder for the next start.

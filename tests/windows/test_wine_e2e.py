@@ -303,8 +303,13 @@ class WindowsBuildUnderWine(unittest.TestCase):
 
         log("starting ondrel.exe under Wine on " + self.desktop.display)
         ondrel.start()
-        wait_until(lambda: os.path.isfile(ondrel.database), "line.db beside ondrel.exe",
-                   timeout=WINE_START, interval=0.2)
+        def database_made():
+            if ondrel.process.poll() is not None:
+                raise E2EFailure("ondrel.exe ended with %d before making line.db (see %s)"
+                                 % (ondrel.process.returncode, "wine_e2e.ondrel-wine.log"))
+            return os.path.isfile(ondrel.database)
+
+        wait_until(database_made, "line.db beside ondrel.exe", timeout=WINE_START, interval=0.2)
         self.check_first_database(reference)
 
         size = ondrel.wait_window()
