@@ -341,8 +341,11 @@ if [ ! -f "$WINEPREFIX/.ondrel-ready" ]; then
     touch "$WINEPREFIX/.ondrel-ready"
 fi
 if [ "$stage" = all ] || [ "$stage" = test ]; then
-    # One server for every test program, ended by the trap.
+    # One server for every test program, ended by the trap. Its services (started by the first
+    # program) keep the standard handles of that program: started here, they hold no pipe of
+    # ctest's open, which would keep ctest waiting for a test that has ended.
     timeout 60 wineserver -p
+    env -u DISPLAY timeout 120 wine cmd /c exit </dev/null >/dev/null 2>&1
     step "testing under Wine"
     env -u DISPLAY ctest --test-dir "$build" --output-on-failure --timeout 900 -j"$jobs"
     step "tested"
