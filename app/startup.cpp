@@ -1,7 +1,9 @@
 #include "startup.h"
 
+#include "core/ondrelerror.h"
 #include "mywindow.h"
 #include "need.h"
+#include "platform/datadir.h"
 #include "platform/programdir.h"
 #include "platform/session.h"
 #include "singleinstance.h"
@@ -12,6 +14,8 @@
 #include <cstdio>
 #include <exception>
 #include <memory>
+#include <optional>
+#include <string_view>
 
 void registerBuiltInImages()
 {
@@ -53,14 +57,53 @@ void bringToFront(QWidget& window, const QString& activationToken)
     }
 }
 
+const char* const Usage = "Usage: ondrel [--help | --version]\n"
+                          "\n"
+                          "A launcher panel: shortcuts to programs, files, folders and web "
+                          "addresses,\n"
+                          "added by dragging them onto the window.\n"
+                          "\n"
+                          "  --help     show this text and end\n"
+                          "  --version  show the version and where the data lives, and end\n"
+                          "\n"
+                          "Other arguments are ignored. One launcher runs per data folder: a "
+                          "second start\n"
+                          "brings the running window to the front.\n";
+
+// --help and --version answer on stdout and end the program (with 0); anything else on the
+// command line is ignored, as it always was.
+std::optional<int> answerOptions(int argc, char** argv, const platform::DataLocation& data)
+{
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view argument(argv[i]);
+        if (argument == "--help") {
+            std::fputs(Usage, stdout);
+            return 0;
+        }
+        if (argument == "--version") {
+            std::printf("Ondrel %s\ndata: %s\n", ONDREL_VERSION,
+                        platform::describe(data).toLocal8Bit().constData());
+            return 0;
+        }
+    }
+    return std::nullopt;
+}
+
 } // namespace
 
 int ondrelMain(int argc, char** argv, const std::function<void(QWidget&)>& beforeShow)
 {
     registerBuiltInImages();
 
-    const QString dataFolder = platform::programDirectory();
+    const platform::DataLocation data = platform::dataLocation(platform::programDirectory());
+    const QString& dataFolder = data.folder;
+    if (const std::optional<int> code = answerOptions(argc, argv, data))
+        return *code;
     try {
+        // The user's own data folder may not exist yet; a folder beside the program does.
+        if (!QDir().mkpath(dataFolder))
+            throw OndrelError(QStringLiteral("cannot create the data folder %1")
+                                  .arg(QDir::toNativeSeparators(dataFolder)));
         need::setup(dataFolder);
     } catch (const std::exception& e) {
         return startupFailed(argc, argv, QString::fromUtf8(e.what()));
@@ -69,7 +112,8 @@ int ondrelMain(int argc, char** argv, const std::function<void(QWidget&)>& befor
     platform::prepareQtEnvironment();
 
     QApplication app(argc, argv);
-    QDir::setCurrent(QCoreApplication::applicationDirPath());
+    // Stored picture paths ("./skn/images/...") are relative to the data folder.
+    QDir::setCurrent(dataFolder);
 
     // Before the window exists: a second start on the same line.db only raises the first.
     SingleInstance instance(dataFolder);

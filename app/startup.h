@@ -4,7 +4,8 @@
 
 class QWidget;
 
-// The whole program: registers the built-in images, opens line.db beside the executable,
+// The whole program: answers --help and --version, registers the built-in images, opens
+// line.db in the data folder (platform::dataLocation: beside the executable unless installed),
 // builds and shows the main window and runs the event loop. Returns the exit code.
 // `beforeShow`, when given, is handed the main window once it is built, just before it is first
 // shown; the launcher passes none, the start-up benchmark installs its first-frame probe there.

@@ -23,6 +23,8 @@ packages=(
     # The format check of the test suite (the tree follows clang-format 14, Debian 12's).
     clang-format
     openssl python3
+    # The installation test checks the desktop entry with it.
+    desktop-file-utils
 )
 ensure_packages setup "${packages[@]}"
 

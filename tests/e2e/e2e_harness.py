@@ -294,6 +294,18 @@ class Desktop:
         asks for a move). Returns once the target has finished handling the drop (or the drag
         ended without one), with what the source reported: "dropped N", N the Qt::DropAction
         the target answered (1 copy, 2 move, 4 link)."""
+        out = self._drag_once(target, text, urls, hold)
+        # The drag's pauses are fixed: on a loaded machine the X server may see the release
+        # before the target has answered the last position, and nothing is dropped (nor
+        # stored). One more drag tells that apart from a target that refuses the drop.
+        if expect_drop and out == "nothing-dropped":
+            print("e2e: the drag to %s dropped nothing; dragging again" % (target,), flush=True)
+            out = self._drag_once(target, text, urls, hold)
+        if expect_drop and not out.startswith("dropped"):
+            raise E2EFailure("the drop at %s was not taken: %s" % (target, out))
+        return out
+
+    def _drag_once(self, target, text, urls, hold):
         self._shots += 1
         title = "ondrel-e2e-drag-%d" % self._shots
         args = [DRAG_SOURCE, "--title", title, "--geometry", "700,100,200,200"]
@@ -308,10 +320,7 @@ class Desktop:
         except subprocess.TimeoutExpired:
             source.kill()
             raise E2EFailure("the drag to %s never finished" % (target,))
-        out = out.decode().strip()
-        if expect_drop and not out.startswith("dropped"):
-            raise E2EFailure("the drop at %s was not taken: %s" % (target, out))
-        return out
+        return out.decode().strip()
 
     def hold_selection(self, text):
         """Makes `text` the X11 primary selection, what a middle press pastes, for as long

@@ -1,5 +1,6 @@
-// Missing or unwritable pieces: a read-only program directory at the very first start, an icon
-// cache that cannot be written, a line.db that the system only lets us read, and a full disk.
+// Missing or unwritable pieces: a read-only program directory at the very first start (the
+// data goes to the user's own folder), an icon cache that cannot be written, a line.db that the
+// system only lets us read, and a full disk.
 // Tests run as root, for whom file modes stop nothing: read-only mounts and a small tmpfs do.
 #include "core/ondrelerror.h"
 #include "drops.h"
@@ -133,21 +134,31 @@ void TestUnwritable::readOnlyProgramDirectoryOnFirstStart()
     const QStringList before = filesBelow(programDir.path());
 
     // The launcher runs in a mount namespace of its own in which its folder is read-only; the
-    // mount disappears with it.
+    // mount disappears with it. It keeps its data in the user's own folder instead.
+    QTemporaryDir dataHome;
     QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("XDG_DATA_HOME"), dataHome.path());
+    p.setProcessEnvironment(env);
     p.setProcessChannelMode(QProcess::SeparateChannels);
     p.start(unshare, {QStringLiteral("--mount"), QStringLiteral("--propagation"),
                       QStringLiteral("private"), QStringLiteral("/bin/sh"), QStringLiteral("-c"),
                       QStringLiteral("mount --bind \"$1\" \"$1\" && "
                                      "mount -o remount,bind,ro \"$1\" || exit 97; exec \"$2\""),
                       QStringLiteral("sh"), programDir.path(), exe});
+    const QString database = dataHome.filePath(QStringLiteral("ondrel/line.db"));
+    QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(database) || p.state() == QProcess::NotRunning,
+                             30000);
+    if (p.state() == QProcess::NotRunning) {
+        const QString err = QString::fromLocal8Bit(p.readAllStandardError());
+        if (p.exitCode() == 97 || err.startsWith(QStringLiteral("unshare:")))
+            QSKIP("no mount namespace here (needs root or CAP_SYS_ADMIN)");
+        QFAIL(qPrintable(QStringLiteral("the launcher ended (%1) without making %2: %3")
+                             .arg(p.exitCode())
+                             .arg(database, err)));
+    }
+    p.kill();
     QVERIFY(p.waitForFinished(30000));
-    const QString err = QString::fromLocal8Bit(p.readAllStandardError());
-    if (p.exitCode() == 97 || err.startsWith(QStringLiteral("unshare:")))
-        QSKIP("no mount namespace here (needs root or CAP_SYS_ADMIN)");
-    QCOMPARE(p.exitStatus(), QProcess::NormalExit);
-    QVERIFY(p.exitCode() != 0);
-    QVERIFY2(err.contains(QStringLiteral("line.db")), qPrintable(err));
     QCOMPARE(filesBelow(programDir.path()), before);
 }
 

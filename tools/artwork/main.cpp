@@ -6,6 +6,7 @@
 #include "pictures.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QFont>
 #include <QFontDatabase>
 #include <QGuiApplication>
@@ -42,14 +43,28 @@ int main(int argc, char* argv[])
     QTextStream err(stderr);
 
     const QStringList args = QGuiApplication::arguments();
-    if (args.size() != 2) {
-        err << "usage: ondrel_artwork OUTPUT_FOLDER" << Qt::endl;
+    const bool appIcons = args.size() == 3 && args.at(1) == QLatin1String("--app-icons");
+    if (args.size() != 2 && !appIcons) {
+        err << "usage: ondrel_artwork OUTPUT_FOLDER\n"
+               "       ondrel_artwork --app-icons HICOLOR_FOLDER"
+            << Qt::endl;
         return 2;
     }
-    const QDir out(args.at(1));
+    const QDir out(args.last());
     if (!out.mkpath(QStringLiteral("."))) {
         err << "cannot create " << out.path() << Qt::endl;
         return 1;
+    }
+    if (appIcons) {
+        for (const artwork::Picture& icon : artwork::drawAppIcons()) {
+            const QString path = out.filePath(icon.fileName);
+            if (!out.mkpath(QFileInfo(icon.fileName).path()) ||
+                !icon.image.convertToFormat(QImage::Format_ARGB32).save(path, "PNG")) {
+                err << "cannot write " << path << Qt::endl;
+                return 1;
+            }
+        }
+        return 0;
     }
 
     const std::optional<QFont> latin = loadFont(latinFontFile, QStringLiteral("DejaVu Sans"), err);

@@ -465,4 +465,12 @@ QList<Picture> drawAll(const Fonts& fonts)
     return all;
 }
 
+QList<Picture> drawAppIcons()
+{
+    QList<Picture> icons;
+    for (const int size : {16, 24, 32, 48, 64, 128, 256})
+        icons.append({QStringLiteral("%1x%1/apps/ondrel.png").arg(size), cupLayer(size)});
+    return icons;
+}
+
 } // namespace artwork

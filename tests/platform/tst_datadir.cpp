@@ -1,0 +1,94 @@
+// Where the launcher keeps its data: beside the program in a build or portable folder, in the
+// user's own folder for a standard installation or a program folder that cannot be written.
+#include "envoverride.h"
+#include "platform/datadir.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+using Reason = platform::DataLocation::Reason;
+Q_DECLARE_METATYPE(platform::DataLocation::Reason)
+
+class TestDataDir : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void locations_data()
+    {
+        QTest::addColumn<QString>("programDir");   // relative to a scratch folder
+        QTest::addColumn<QString>("desktopEntry"); // made relative to it, when given
+        QTest::addColumn<Reason>("reason");
+
+        QTest::newRow("build folder") << u"build"_s << QString() << Reason::BesideProgram;
+        QTest::newRow("portable folder with its desktop entry beside it")
+            << u"ondrel"_s << u"ondrel/ondrel.desktop"_s << Reason::BesideProgram;
+#ifdef Q_OS_WIN
+        QTest::newRow("bin of a prefix: still portable on Windows")
+            << u"prefix/bin"_s << u"prefix/share/applications/ondrel.desktop"_s
+            << Reason::BesideProgram;
+#else
+        QTest::newRow("standard installation")
+            << u"prefix/bin"_s << u"prefix/share/applications/ondrel.desktop"_s
+            << Reason::InstalledLayout;
+#endif
+        QTest::newRow("a bin folder that is no installation")
+            << u"tools/bin"_s << QString() << Reason::BesideProgram;
+        QTest::newRow("an installation's entry, but the program is not in its bin")
+            << u"prefix/libexec"_s << u"prefix/share/applications/ondrel.desktop"_s
+            << Reason::BesideProgram;
+    }
+    void locations()
+    {
+        QFETCH(QString, programDir);
+        QFETCH(QString, desktopEntry);
+        QFETCH(Reason, reason);
+        QTemporaryDir scratch;
+        const QDir root(scratch.path());
+        QVERIFY(root.mkpath(programDir));
+        if (!desktopEntry.isEmpty()) {
+            QVERIFY(root.mkpath(QFileInfo(desktopEntry).path()));
+            QFile entry(root.filePath(desktopEntry));
+            QVERIFY(entry.open(QIODevice::WriteOnly));
+        }
+        const EnvOverride dataHome("XDG_DATA_HOME", QFile::encodeName(root.filePath(u"data"_s)));
+
+        const platform::DataLocation location = platform::dataLocation(root.filePath(programDir));
+
+        QCOMPARE(location.reason, reason);
+        if (reason == Reason::BesideProgram) {
+            QCOMPARE(location.folder, root.filePath(programDir));
+        } else {
+#ifndef Q_OS_WIN
+            QCOMPARE(location.folder, root.filePath(u"data/ondrel"_s));
+#endif
+        }
+        // Deciding writes nothing: the write probe leaves no file behind.
+        QCOMPARE(QDir(root.filePath(programDir))
+                     .entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+                 desktopEntry.startsWith(programDir + u'/')
+                     ? QStringList{QFileInfo(desktopEntry).fileName()}
+                     : QStringList());
+    }
+
+    // A folder in which no file can be made (not even by root): the user's own folder.
+    void unwritableProgramFolder()
+    {
+#ifdef Q_OS_LINUX
+        QTemporaryDir scratch;
+        const EnvOverride dataHome("XDG_DATA_HOME", QFile::encodeName(scratch.path()));
+        const platform::DataLocation location = platform::dataLocation(u"/proc/self"_s);
+        QCOMPARE(location.reason, Reason::ReadOnlyProgram);
+        QCOMPARE(location.folder, scratch.filePath(u"ondrel"_s));
+        QVERIFY(platform::describe(location).contains(u"cannot be written"_s));
+#else
+        QSKIP("needs a folder that refuses every writer");
+#endif
+    }
+};
+
+QTEST_GUILESS_MAIN(TestDataDir)
+#include "tst_datadir.moc"

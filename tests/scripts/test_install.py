@@ -1,0 +1,201 @@
+#!/usr/bin/env python3
+"""The launcher installed for real, from this ctest run's build folder.
+
+    ONDREL_TEST_SOURCE_DIR=... ONDREL_TEST_BINARY_DIR=... python3 test_install.py -v
+
+`cmake --install` into prefixes whose names hold blanks, '%', '$', quotes and a backquote: the
+standard layout (bin/, the desktop entry in share/applications, the icon in the hicolor theme),
+every file in the install manifest, a desktop entry that desktop-file-validate accepts and whose
+Exec names the installed program exactly. The installed program keeps its data in the user's
+own folder ($XDG_DATA_HOME/ondrel, by default ~/.local/share/ondrel), which an upgrade leaves
+alone; the program in its build folder keeps it beside itself.
+"""
+
+import os
+import shutil
+import subprocess
+import tempfile
+import time
+import unittest
+
+SOURCE_DIR = os.environ.get("ONDREL_TEST_SOURCE_DIR", "")
+BINARY_DIR = os.environ.get("ONDREL_TEST_BINARY_DIR", "")
+ICON_SIZES = [16, 24, 32, 48, 64, 128, 256]
+HOSTILE = 'pre fix %a $b "q" `c`'
+
+
+def run(args, env=None, timeout=120, check=True):
+    result = subprocess.run(args, env=env, stdin=subprocess.DEVNULL, capture_output=True,
+                            text=True, timeout=timeout)
+    if check and result.returncode != 0:
+        raise AssertionError("%s failed (%d):\n%s%s" % (args, result.returncode, result.stdout,
+                                                        result.stderr))
+    return result
+
+
+def install(prefix):
+    run(["cmake", "--install", BINARY_DIR, "--prefix", prefix])
+    with open(os.path.join(BINARY_DIR, "install_manifest.txt"), encoding="utf-8") as f:
+        return f.read().splitlines()
+
+
+def desktop_values(path):
+    values = {}
+    with open(path, encoding="utf-8") as f:
+        for line in f:
+            if "=" in line and not line.startswith(("#", "[")):
+                key, value = line.rstrip("\n").split("=", 1)
+                values[key] = value
+    return values
+
+
+def unescape_string(value):
+    """A desktop entry's string escapes: \\s \\n \\t \\r \\\\."""
+    out, i = [], 0
+    while i < len(value):
+        if value[i] == "\\" and i + 1 < len(value):
+            out.append({"s": " ", "n": "\n", "t": "\t", "r": "\r", "\\": "\\"}.get(
+                value[i + 1], "\\" + value[i + 1]))
+            i += 2
+        else:
+            out.append(value[i])
+            i += 1
+    return "".join(out)
+
+
+def exec_arguments(value):
+    """The arguments of an Exec value, read as a desktop environment reads them."""
+    text, args, current, quoted, i, started = unescape_string(value), [], [], False, 0, False
+    while i < len(text):
+        c = text[i]
+        if quoted:
+            if c == "\\" and i + 1 < len(text) and text[i + 1] in '"`$\\':
+                current.append(text[i + 1])
+                i += 2
+                continue
+            if c == '"':
+                quoted = False
+            else:
+                current.append(c)
+        elif c == '"':
+            quoted, started = True, True
+        elif c == " ":
+            if current or started:
+                args.append("".join(current))
+            current, started = [], False
+        else:
+            current.append(c)
+        i += 1
+    if current or started:
+        args.append("".join(current))
+    # "%%" is a literal percent sign; a lone "%" starts a field code.
+    return [a.replace("%%", "%") for a in args]
+
+
+def user_env(home, data_home=None):
+    env = {k: v for k, v in os.environ.items()
+           if k not in ("XDG_DATA_HOME", "DISPLAY", "WAYLAND_DISPLAY")}
+    env.update(HOME=home, QT_QPA_PLATFORM="offscreen", XDG_RUNTIME_DIR=home, LC_ALL="C.UTF-8")
+    if data_home:
+        env["XDG_DATA_HOME"] = data_home
+    return env
+
+
+def wait_for(path, process, timeout=60):
+    deadline = time.monotonic() + timeout
+    while time.monotonic() < deadline:
+        if os.path.isfile(path):
+            return True
+        if process.poll() is not None:
+            return False
+        time.sleep(0.1)
+    return False
+
+
+class StandardInstallation(unittest.TestCase):
+    def setUp(self):
+        self.tmp = tempfile.mkdtemp(prefix="ondrel-install-")
+        self.addCleanup(shutil.rmtree, self.tmp, ignore_errors=True)
+        self.prefix = os.path.join(self.tmp, HOSTILE)
+        self.home = os.path.join(self.tmp, "home")
+        os.makedirs(self.home, mode=0o700)
+        self.manifest = install(self.prefix)
+        self.program = os.path.join(self.prefix, "bin", "ondrel")
+
+    def test_files_and_manifest(self):
+        entry = os.path.join(self.prefix, "share", "applications", "ondrel.desktop")
+        expected = [self.program, entry] + [
+            os.path.join(self.prefix, "share", "icons", "hicolor", "%dx%d" % (s, s), "apps",
+                         "ondrel.png") for s in ICON_SIZES]
+        for path in expected:
+            self.assertTrue(os.path.isfile(path), path)
+        installed = sorted(os.path.join(d, f) for d, _, files in os.walk(self.prefix)
+                           for f in files)
+        self.assertEqual(installed, sorted(expected), "exactly these files are installed")
+        self.assertEqual(sorted(self.manifest), installed, "the manifest lists every file")
+        # Each icon is square at the size of its folder (PNG header: width, height).
+        for size in ICON_SIZES:
+            path = os.path.join(self.prefix, "share", "icons", "hicolor", "%dx%d" % (size, size),
+                                "apps", "ondrel.png")
+            with open(path, "rb") as f:
+                header = f.read(24)
+            self.assertEqual(header[:8], b"\x89PNG\r\n\x1a\n")
+            self.assertEqual((int.from_bytes(header[16:20], "big"),
+                              int.from_bytes(header[20:24], "big")), (size, size), path)
+
+    def test_desktop_entry_names_the_program(self):
+        entry = os.path.join(self.prefix, "share", "applications", "ondrel.desktop")
+        if not shutil.which("desktop-file-validate"):
+            self.fail("desktop-file-validate is missing (package desktop-file-utils)")
+        result = run(["desktop-file-validate", entry], check=False)
+        self.assertEqual((result.returncode, result.stdout + result.stderr), (0, ""))
+        values = desktop_values(entry)
+        self.assertEqual(exec_arguments(values["Exec"]), [self.program])
+        self.assertEqual(values["Icon"], "ondrel")
+
+    def test_data_lives_in_the_users_folder_and_survives_an_upgrade(self):
+        # --version says where, and the program puts line.db there, not beside itself.
+        for data_home, folder in ((None, os.path.join(self.home, ".local", "share", "ondrel")),
+                                  (os.path.join(self.tmp, "data home"),
+                                   os.path.join(self.tmp, "data home", "ondrel"))):
+            with self.subTest(XDG_DATA_HOME=data_home):
+                env = user_env(self.home, data_home)
+                result = run([self.program, "--version"], env)
+                self.assertEqual(result.stdout, "Ondrel 1.0\ndata: %s (the user's own: an "
+                                 "installed launcher)\n" % folder)
+                process = subprocess.Popen([self.program, "ignored", "-x"], env=env,
+                                           cwd=self.tmp, stdin=subprocess.DEVNULL,
+                                           stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
+                try:
+                    made = wait_for(os.path.join(folder, "line.db"), process)
+                finally:
+                    process.kill()
+                    _, err = process.communicate(timeout=30)
+                self.assertTrue(made, "no line.db in %s: %s" % (folder, err))
+        self.assertEqual(sorted(os.listdir(os.path.join(self.prefix, "bin"))), ["ondrel"])
+        database = os.path.join(self.home, ".local", "share", "ondrel", "line.db")
+        with open(database, "rb") as f:
+            before = f.read()
+        install(self.prefix)
+        with open(database, "rb") as f:
+            self.assertEqual(f.read(), before, "an upgrade keeps the user's data")
+
+    def test_help_prints_and_ends(self):
+        result = run([self.program, "--help"], user_env(self.home))
+        self.assertTrue(result.stdout.startswith("Usage: ondrel [--help | --version]\n"))
+        self.assertFalse(os.path.exists(os.path.join(self.home, ".local")),
+                         "--help makes no data folder")
+
+
+class BuildFolder(unittest.TestCase):
+    def test_data_lives_beside_the_program(self):
+        with tempfile.TemporaryDirectory(prefix="ondrel-home-") as home:
+            result = run([os.path.join(BINARY_DIR, "ondrel"), "--version"], user_env(home))
+        self.assertEqual(result.stdout, "Ondrel 1.0\ndata: %s (beside the program)\n"
+                         % os.path.realpath(BINARY_DIR))
+
+
+if __name__ == "__main__":
+    if not SOURCE_DIR or not BINARY_DIR:
+        raise SystemExit("set ONDREL_TEST_SOURCE_DIR and ONDREL_TEST_BINARY_DIR (see CMakeLists.txt)")
+    unittest.main()
