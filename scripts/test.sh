@@ -11,9 +11,9 @@
 #      (build-asan/; the end-to-end tests on a real X server left out).
 # Every lane runs even when another failed (the suite only when its build succeeded); the exit
 # status is non-zero when any lane failed. A table of the lanes' times ends the output.
-#   scripts/test.sh                             every lane (about 60 minutes from nothing on
-#                                               2 cores, half of it building Qt and ICU for
-#                                               Windows once; about 35 with that cache)
+#   scripts/test.sh                             every lane (about 45 minutes from nothing on
+#                                               2 cores, most of it building Qt and ICU for
+#                                               Windows once; 16 with that cache)
 #   scripts/test.sh --quick [ctest arguments]   lanes 1 and 2 only
 set -euo pipefail
 cd "$(dirname "$0")/.."
