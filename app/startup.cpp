@@ -59,6 +59,18 @@ int ondrelMain(int argc, char** argv, const std::function<void(QWidget&)>& befor
 {
     registerBuiltInImages();
 
+    // Without a display Qt aborts in the application object's constructor with a message about
+    // plug-ins; say instead what is missing, before anything is opened or written.
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i)
+        arguments.append(QString::fromLocal8Bit(argv[i]));
+    const QString noDisplay = platform::missingDisplay(
+        platform::SessionEnvironment::current(arguments), QStringLiteral("ondrel"));
+    if (!noDisplay.isEmpty()) {
+        std::fprintf(stderr, "ondrel: %s\n", noDisplay.toLocal8Bit().constData());
+        return 1;
+    }
+
     const QString dataFolder = platform::programDirectory();
     try {
         need::setup(dataFolder);
