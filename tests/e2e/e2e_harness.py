@@ -398,6 +398,8 @@ def stop(process):
         except subprocess.TimeoutExpired:
             process.kill()
             process.wait()
+    if process.stdout:
+        process.stdout.close()
 
 
 RECORDER = """#!/bin/sh
