@@ -5,6 +5,7 @@
 #include "dialogs/fmodif.h"
 #include "dialogs/fset.h"
 #include "dialogs/fsupport.h"
+#include "dialogs/winmove.h"
 #include "need.h"
 #include "storage/launchoptionsstore.h"
 #include "storage/mysqlite.h"
@@ -14,9 +15,11 @@
 #include "widgets/myqlabel.h"
 #include "widgets/popupmenu.h"
 
+#include <QApplication>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QScrollArea>
+#include <QWindow>
 
 MyWindow::MyWindow() : QMainWindow(nullptr)
 {
@@ -35,6 +38,9 @@ MyWindow::MyWindow() : QMainWindow(nullptr)
     ctrol = NameMode::None;
     installEventFilter(this);
     setupUi(this);
+    // A window whose smallest and largest sizes are equal keeps its size under a tiling
+    // compositor too, which floats it instead of stretching it over the screen.
+    setFixedSize(size());
     insertLine();
     insert_order();
     stackedWidget->setCurrentIndex(0);
@@ -50,6 +56,10 @@ MyWindow::MyWindow() : QMainWindow(nullptr)
     connect(popMenu, &QMenu::triggered, this, &MyWindow::menu_action);
     inserbottomButton();
     inisqliteset();
+    systemMove = [this] {
+        QWindow* window = windowHandle();
+        return window && window->startSystemMove();
+    };
 }
 
 MyWindow::~MyWindow()
@@ -162,13 +172,29 @@ bool MyWindow::eventFilter(QObject* watched, QEvent* event)
     switch (event->type()) {
     case QEvent::MouseButtonPress:
         old_pos = static_cast<QMouseEvent*>(event)->globalPosition().toPoint();
+        dragPress = old_pos;
         break;
     case QEvent::MouseButtonRelease:
         old_pos.reset();
+        dragPress.reset();
         break;
     case QEvent::MouseMove:
         if (old_pos) {
             const QPoint now = static_cast<QMouseEvent*>(event)->globalPosition().toPoint();
+            if (dragPress) {
+                // Not on the press: a press on a tile that goes no further is the tile's click,
+                // and a move handed to the window system takes the release away from it.
+                if ((now - *dragPress).manhattanLength() < QApplication::startDragDistance())
+                    break;
+                dragPress.reset();
+                // A Wayland window cannot place itself; an X11 window manager moves it as it
+                // moves every window. Either has the pointer from here to the release.
+                if (systemMove && systemMove()) {
+                    old_pos.reset();
+                    break;
+                }
+            }
+            // No one to ask: the window follows the pointer itself, from the press on.
             const QPoint delta = now - *old_pos;
             move(x() + delta.x(), y() + delta.y());
             old_pos = now;
@@ -178,6 +204,15 @@ bool MyWindow::eventFilter(QObject* watched, QEvent* event)
         break;
     }
     return false;
+}
+
+template <class Child> void MyWindow::openChild(Child* child)
+{
+    // Transient first: where the compositor places windows (Wayland) it then knows whose the
+    // child is, and GNOME and KDE centre it over us; where we may place it, winmove does.
+    attachTo(child, this);
+    child->show();
+    child->winmove(this);
 }
 
 void MyWindow::myminclick()
@@ -250,18 +285,15 @@ void MyWindow::menu_action(QAction* action)
         show_child(NameMode::NewCategory, QStringLiteral("新增栏目->栏目名称？"),
                    QStringLiteral("输入栏目名称"));
     } else if (text == QStringLiteral("关于")) {
-        fabout->show();
-        fabout->winmove(this);
+        openChild(fabout);
     } else if (text == QStringLiteral("赞助开发")) {
-        fsupport->show();
-        fsupport->winmove(this);
+        openChild(fsupport);
     }
 }
 
 void MyWindow::setcheck()
 {
-    fset->show();
-    fset->winmove(this);
+    openChild(fset);
 }
 
 void MyWindow::show_child(int mode, const QString& title, const QString& placeholder,
@@ -272,8 +304,7 @@ void MyWindow::show_child(int mode, const QString& title, const QString& placeho
     child_window->label_a1->setText(title);
     child_window->Edit_modif->setPlaceholderText(placeholder);
     ctrol = mode;
-    child_window->show();
-    child_window->winmove(this);
+    openChild(child_window);
 }
 
 void MyWindow::confirmclick()

@@ -5,6 +5,7 @@
 
 #include <QMainWindow>
 #include <QPointer>
+#include <functional>
 #include <optional>
 
 class Fabout;
@@ -35,6 +36,10 @@ public:
     Fmodif* child_window = nullptr;
     QMenu* popMenu = nullptr;
     std::optional<QPoint> old_pos; // last pointer position of a window drag
+    // Asks the window system to move the window with the pointer until the button is released;
+    // false where it will not (X11 without a window manager, offscreen), and the window then
+    // follows the pointer itself. Tests put a stand-in here.
+    std::function<bool()> systemMove;
 
     // Refills the option flags from the config rows, one per row in table order.
     static void inisqliteset();
@@ -64,6 +69,13 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // Where the press of a window drag was, until the pointer has left it by the drag distance
+    // and the move has been handed to the window system or taken on by the window.
+    std::optional<QPoint> dragPress;
+
+    // Shows one of the child windows centred over this one (by its winmove).
+    template <class Child> void openChild(Child* child);
+
     // Gives the page just turned to its final layout before the next frame is painted.
     void fitPageToItsTiles();
 };

@@ -97,8 +97,21 @@ int ondrelMain(int argc, char** argv, const std::function<void(QWidget&)>& befor
 
     const platform::DataLocation data = platform::dataLocation(platform::programDirectory());
     const QString& dataFolder = data.folder;
+    // --help and --version need no display.
     if (const std::optional<int> code = answerOptions(argc, argv, data))
         return *code;
+
+    // Without a display Qt aborts in the application object's constructor with a message about
+    // plug-ins; say instead what is missing, before anything is opened or written.
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i)
+        arguments.append(QString::fromLocal8Bit(argv[i]));
+    const QString noDisplay = platform::missingDisplay(
+        platform::SessionEnvironment::current(arguments), QStringLiteral("ondrel"));
+    if (!noDisplay.isEmpty()) {
+        std::fprintf(stderr, "ondrel: %s\n", noDisplay.toLocal8Bit().constData());
+        return 1;
+    }
     try {
         // The user's own data folder may not exist yet; a folder beside the program does.
         if (!QDir().mkpath(dataFolder))

@@ -5,8 +5,13 @@
 
 namespace platform {
 
-// A Windows session always has a desktop to show windows on; only Qt's offscreen and minimal
-// platforms (tests) have none.
+// A Windows session always has a desktop to show windows on.
+QString missingDisplay(const SessionEnvironment&, const QString&)
+{
+    return {};
+}
+
+// Only Qt's offscreen and minimal platforms (tests) have no desktop.
 bool displayAvailable()
 {
     const QByteArray platform = qgetenv("QT_QPA_PLATFORM");

@@ -20,6 +20,9 @@ packages=(
     fonts-wqy-microhei adwaita-icon-theme hicolor-icon-theme
     # The end-to-end tests: a virtual X server, a window manager helper built on xcb, xdotool.
     xvfb xauth xdotool x11-utils xdg-utils libxcb1-dev
+    # Native Wayland: Qt's plug-in for it, and for its end-to-end test a headless compositor
+    # and its screenshot tool.
+    qt6-wayland sway grim
     # The format check of the test suite (the tree follows clang-format 14, Debian 12's).
     clang-format
     openssl python3

@@ -449,6 +449,113 @@ private Q_SLOTS:
         QVERIFY(!w->isMinimized());
     }
 
+    // Where the window system moves windows itself (Wayland, an X11 window manager), a drag is
+    // handed to it once the pointer has left the press by the drag distance; before that the
+    // press may still be a click. Where it refuses, the window follows the pointer itself.
+    void systemMove_data()
+    {
+        QTest::addColumn<QString>("target");
+        QTest::addColumn<Qt::MouseButton>("button");
+        QTest::addColumn<QList<QPoint>>("moves"); // pointer travel from the press, in order
+        QTest::addColumn<bool>("accepted");       // what the window system answers
+        QTest::addColumn<int>("asked");
+        QTest::addColumn<QPoint>("windowTravel");
+        QTest::addColumn<int>("launches"); // after the release, where one reaches the window
+
+        const int d = QApplication::startDragDistance();
+        const QList<QPoint> drag{{2, 1}, {d + 5, 3}, {d + 40, -12}};
+        QTest::newRow("accepted on the banner: the window system moves the window")
+            << u"banner"_s << Qt::LeftButton << drag << true << 1 << QPoint() << 0;
+        QTest::newRow("accepted on a right-button drag")
+            << u"banner"_s << Qt::RightButton << drag << true << 1 << QPoint() << 0;
+        QTest::newRow("refused: the window follows the pointer from the press")
+            << u"banner"_s << Qt::LeftButton << drag << false << 1 << QPoint(d + 40, -12) << 0;
+        QTest::newRow("refused on a right-button drag")
+            << u"banner"_s << Qt::RightButton << drag << false << 1 << QPoint(d + 40, -12) << 0;
+        QTest::newRow("exactly the drag distance is a drag")
+            << u"banner"_s << Qt::LeftButton << QList<QPoint>{{d, 0}} << true << 1 << QPoint() << 0;
+        QTest::newRow("a press that goes less than the drag distance asks nothing")
+            << u"banner"_s << Qt::LeftButton << QList<QPoint>{{d - 1, 0}, {0, d - 1}} << true << 0
+            << QPoint() << 0;
+        QTest::newRow("a tile clicked with a shaking hand still opens its item")
+            << u"tile"_s << Qt::LeftButton << QList<QPoint>{{1, 1}, {-2, 1}} << true << 0
+            << QPoint() << 1;
+        QTest::newRow("a left drag from the search box asks nothing")
+            << u"search box"_s << Qt::LeftButton << drag << true << 0 << QPoint() << 0;
+    }
+    void systemMove()
+    {
+        QFETCH(QString, target);
+        QFETCH(Qt::MouseButton, button);
+        QFETCH(QList<QPoint>, moves);
+        QFETCH(bool, accepted);
+        QFETCH(int, asked);
+        QFETCH(QPoint, windowTravel);
+        QFETCH(int, launches);
+        WindowFixture f;
+        f.db().InsertTableLineNext(u"tile"_s, Cid::FixedPage1, folderIcon(), ItemType::Folder,
+                                   f.dir.path());
+        MyWindow* w = f.start();
+        int asks = 0;
+        w->systemMove = [&] {
+            ++asks;
+            return accepted;
+        };
+        QVERIFY(ui::showAt(w, {200, 150}));
+        QWidget* receiver =
+            target == u"banner"_s ? static_cast<QWidget*>(w->label_icon) : w->lineEdit1;
+        if (target == u"tile"_s) {
+            QTest::mouseClick(w->pushButton_pan2, Qt::LeftButton);
+            receiver = need::arr_other.value(0)->tiles().value(0);
+        }
+        QVERIFY(receiver);
+        QTRY_VERIFY(receiver->isVisible());
+
+        const QPoint start = w->pos();
+        const QPoint press = receiver->mapToGlobal(QPoint(10, 10));
+        ui::sendMouse(receiver, QEvent::MouseButtonPress, press, button, button);
+        for (const QPoint& travel : std::as_const(moves))
+            ui::sendMouse(receiver, QEvent::MouseMove, press + travel, Qt::NoButton, button);
+        QCOMPARE(asks, asked);
+        QCOMPARE(w->pos(), start + windowTravel);
+        if (asked && accepted) {
+            // Handed on, the drag is over for the window: the window system has the pointer,
+            // and the release goes to it.
+            QVERIFY(!w->old_pos.has_value());
+            return;
+        }
+        ui::sendMouse(receiver, QEvent::MouseButtonRelease, press + moves.last(), button,
+                      Qt::NoButton);
+        QCOMPARE(f.shell.launched.size(), launches);
+    }
+
+    // Every drag asks anew (a window manager may have started since), and a drag handed on
+    // asks no more on the moves that still reach the window.
+    void eachDragAsksOnce()
+    {
+        WindowFixture f;
+        MyWindow* w = f.start();
+        QList<bool> answers{true, false};
+        int asks = 0;
+        w->systemMove = [&] { return answers.value(asks++); };
+        QVERIFY(ui::showAt(w, {200, 150}));
+        const QPoint start = w->pos();
+        const QPoint at = w->label_icon->mapToGlobal(QPoint(10, 10));
+        const QPoint far(40, 30);
+        for (int drag = 0; drag < 2; ++drag) {
+            ui::sendMouse(w->label_icon, QEvent::MouseButtonPress, at, Qt::LeftButton,
+                          Qt::LeftButton);
+            for (int step = 1; step <= 3; ++step)
+                ui::sendMouse(w->label_icon, QEvent::MouseMove, at + far * step, Qt::NoButton,
+                              Qt::LeftButton);
+            ui::sendMouse(w->label_icon, QEvent::MouseButtonRelease, at + far * 3, Qt::LeftButton,
+                          Qt::NoButton);
+        }
+        QCOMPARE(asks, 2);
+        // Only the refused second drag moved the window, by the pointer's whole travel.
+        QCOMPARE(w->pos(), start + far * 3);
+    }
+
     // Qt delivers a double click as press, release, double click, release: the double click
     // itself must not start a drag that the following moves would act on.
     void doubleClickStartsNoDrag()

@@ -17,6 +17,8 @@
 #include <unistd.h>
 #endif
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 #ifdef Q_OS_WIN
@@ -191,6 +193,69 @@ private Q_SLOTS:
         const QString err = QString::fromLocal8Bit(p.readAllStandardError());
         QVERIFY2(err.contains(QStringLiteral("line.db")), qPrintable(err));
         QCOMPARE(checksum(db), before);
+    }
+
+    // With nothing to show a window on, Qt would abort in the application object's
+    // constructor; the launcher says in one line what is missing and how to start it, ends with
+    // a non-zero code, and has opened or written nothing.
+    void noDisplayEndsStartUpWithOneLine_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<QStringList>("environment"); // NAME=VALUE to set, NAME alone to unset
+        QTest::addColumn<QString>("expected");
+
+        const QStringList noSession{u"DISPLAY"_s, u"WAYLAND_DISPLAY"_s, u"WAYLAND_SOCKET"_s,
+                                    u"XDG_SESSION_TYPE"_s};
+        QTest::newRow("no display at all")
+            << QStringList() << noSession + QStringList{u"QT_QPA_PLATFORM"_s}
+            << u"DISPLAY is not set"_s;
+        QTest::newRow("Wayland asked for, no compositor")
+            << QStringList()
+            << noSession +
+                   QStringList{u"QT_QPA_PLATFORM=wayland"_s, u"WAYLAND_DISPLAY=wayland-nobody"_s}
+            << u"no Wayland compositor listens on"_s;
+        QTest::newRow("Wayland asked for on the command line")
+            << QStringList{u"-platform"_s, u"wayland"_s}
+            << noSession + QStringList{u"QT_QPA_PLATFORM=offscreen"_s}
+            << u"QT_QPA_PLATFORM=wayland: no Wayland compositor"_s;
+        QTest::newRow("X11 asked for, no server on the display")
+            << QStringList()
+            << noSession + QStringList{u"QT_QPA_PLATFORM=xcb"_s, u"DISPLAY=:4093"_s}
+            << u"no X server listens on DISPLAY=:4093"_s;
+    }
+    void noDisplayEndsStartUpWithOneLine()
+    {
+#ifdef Q_OS_WIN
+        QSKIP("a Windows session always has a desktop");
+#endif
+        QFETCH(QStringList, arguments);
+        QFETCH(QStringList, environment);
+        QFETCH(QString, expected);
+        QTemporaryDir programDir, runtime;
+        const QString exe = installCopy(programDir);
+        QVERIFY(!exe.isEmpty());
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(u"XDG_RUNTIME_DIR"_s, runtime.path());
+        for (const QString& entry : std::as_const(environment)) {
+            const qsizetype equals = entry.indexOf(QLatin1Char('='));
+            if (equals < 0)
+                env.remove(entry);
+            else
+                env.insert(entry.left(equals), entry.mid(equals + 1));
+        }
+        QProcess p;
+        p.setProcessEnvironment(env);
+        p.start(exe, arguments);
+        QVERIFY(p.waitForFinished(20000));
+        QCOMPARE(p.exitStatus(), QProcess::NormalExit); // not Qt's abort
+        QCOMPARE(p.exitCode(), 1);
+        const QString err = QString::fromLocal8Bit(p.readAllStandardError());
+        QVERIFY2(err.endsWith(QLatin1Char('\n')) && err.count(QLatin1Char('\n')) == 1,
+                 qPrintable(err));
+        QVERIFY2(err.startsWith(u"ondrel: no display to show the window on ("_s), qPrintable(err));
+        QVERIFY2(err.contains(expected), qPrintable(err));
+        QCOMPARE(QDir(programDir.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries),
+                 QStringList{ExecutableName});
     }
 
     void unwritableProgramDirectoryEndsStartUpWithAReason()

@@ -5,6 +5,7 @@
 #include <QClipboard>
 #include <QTest>
 #include <QTextEdit>
+#include <QWindow>
 
 using namespace Qt::StringLiterals;
 
@@ -15,6 +16,27 @@ void pressOn(QWidget* target, Qt::MouseButton button)
     ui::sendMouse(target, QEvent::MouseButtonPress, target->mapToGlobal(QPoint(3, 3)), button,
                   button);
 }
+
+// The transient parent a window had when it was shown: a Wayland compositor places a window
+// once, when it is mapped, so a parent set later does not centre it.
+class TransientAtShow : public QObject
+{
+public:
+    explicit TransientAtShow(QWidget* window) { window->installEventFilter(this); }
+    QWindow* parent = nullptr;
+    bool shown = false;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Show) {
+            shown = true;
+            const QWindow* window = static_cast<QWidget*>(watched)->windowHandle();
+            parent = window ? window->transientParent() : nullptr;
+        }
+        return false;
+    }
+};
 
 } // namespace
 
@@ -248,6 +270,56 @@ private Q_SLOTS:
     }
 
     // The centring divides toward zero, also when the child is the larger window.
+    // Every child window is transient for the main window by the time it is shown, whichever
+    // way it is opened: where the compositor places windows, that is what centres it.
+    void childWindowsAreTransientForTheMainWindow_data()
+    {
+        QTest::addColumn<QString>("opener");
+        QTest::newRow("About from the main menu") << u"关于"_s;
+        QTest::newRow("support from the main menu") << u"赞助开发"_s;
+        QTest::newRow("name entry from the main menu") << u"新增栏目"_s;
+        QTest::newRow("settings from the bottom bar") << u"settings"_s;
+    }
+    void childWindowsAreTransientForTheMainWindow()
+    {
+        QFETCH(QString, opener);
+        WindowFixture f;
+        MyWindow* w = f.start();
+        QVERIFY(ui::showAt(w, {120, 60}));
+        const QHash<QString, QWidget*> children{{u"关于"_s, w->fabout},
+                                                {u"赞助开发"_s, w->fsupport},
+                                                {u"新增栏目"_s, w->child_window},
+                                                {u"settings"_s, w->fset}};
+        QWidget* child = children.value(opener);
+        TransientAtShow seen(child);
+        if (opener == u"settings"_s)
+            QTest::mouseClick(w->pushButton2, Qt::LeftButton);
+        else
+            ui::chooseFromMainMenu(w, opener);
+        QVERIFY(seen.shown);
+        QVERIFY(w->windowHandle());
+        QCOMPARE(seen.parent, w->windowHandle());
+        // Still a window of its own, not a child widget, and still centred where a client may
+        // place its windows.
+        QVERIFY(!child->parent());
+        QCOMPARE(child->pos(), ui::centredOver(w, child->size()));
+    }
+
+    // Before the main window has a window of its own there is nothing to attach to; once it
+    // has, attaching works whether the child was shown before or not.
+    void attachingWaitsForTheMainWindow()
+    {
+        QWidget mainWindow;
+        QWidget childWindow(nullptr, Qt::Tool);
+        attachTo(&childWindow, &mainWindow);
+        QVERIFY(!childWindow.windowHandle() || !childWindow.windowHandle()->transientParent());
+        QVERIFY(ui::showAt(&mainWindow, {10, 10}));
+        attachTo(&childWindow, &mainWindow);
+        QVERIFY(childWindow.windowHandle());
+        QCOMPARE(childWindow.windowHandle()->transientParent(), mainWindow.windowHandle());
+        QVERIFY(childWindow.isHidden());
+    }
+
     void centringRoundsTowardZero_data()
     {
         QTest::addColumn<QRect>("main");

@@ -1,13 +1,14 @@
 // A stand-in for a file manager or a browser: a plain window that starts a real drag-and-drop
-// (XDND under X11) carrying either plain text or only URLs when the pointer is pressed in it.
+// (XDND under X11, the data device under Wayland) carrying either plain text or only URLs when
+// the pointer is pressed in it.
 //
 //   ondrel_e2e_dragsource --title T --geometry X,Y,W,H --text PAYLOAD
 //   ondrel_e2e_dragsource --title T --geometry X,Y,W,H --urls PATH_OR_URL...
 //   ondrel_e2e_dragsource --select TEXT
 //
 // It prints "dropped <action>" and exits once the target has finished handling the drop (its
-// XdndFinished arrived), or "nothing-dropped" when the drag ended without a drop: the caller
-// waits for that line instead of guessing how long the target needs.
+// XdndFinished, or Wayland's dnd_finished, arrived), or "nothing-dropped" when the drag ended
+// without a drop: the caller waits for that line instead of guessing how long the target needs.
 //
 // With --select it drags nothing: it holds TEXT as the X11 primary selection (what a middle
 // press pastes), prints "selected" and runs until it is killed.

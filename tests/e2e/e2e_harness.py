@@ -311,16 +311,21 @@ class Desktop:
         args = [DRAG_SOURCE, "--title", title, "--geometry", "700,100,200,200"]
         args += ["--text", text] if text is not None else ["--urls"] + list(urls)
         source = self.spawn(args, "dragsource.log")
-        self.wait_window(title)
+        start = self.drag_source_point(title)
         # The recipe of a file manager's drag: press, pause, move in steps, pause, release;
         # a release with no pause drops nothing.
-        self.press_drag((800, 200), target, hold=hold)
+        self.press_drag(start, target, hold=hold)
         try:
             out, _ = source.communicate(timeout=60)
         except subprocess.TimeoutExpired:
             source.kill()
             raise E2EFailure("the drag to %s never finished" % (target,))
         return out.decode().strip()
+
+    def drag_source_point(self, title):
+        """Where to press in the drag source's window, once it shows: its middle."""
+        self.wait_window(title)
+        return (800, 200)
 
     def hold_selection(self, text):
         """Makes `text` the X11 primary selection, what a middle press pastes, for as long
@@ -331,20 +336,26 @@ class Desktop:
 
     # ---- reading the screen ----
 
+    def screen(self, *args):
+        """Runs the screen helper on what the screen shows now."""
+        return self.run(SCREEN, *args, check=False)
+
     def screenshot(self):
         path = os.path.join(self.workdir, "screen.ppm")
-        self.run(SCREEN, "grab", path)
+        if self.screen("grab", path).returncode != 0:
+            raise E2EFailure("the screen could not be read")
         return Screenshot(path)
 
     def save_png(self, path, rect=None):
-        args = [SCREEN, "grab", path]
+        args = ["grab", path]
         if rect:
             args += ["--rect", ",".join(str(v) for v in rect)]
-        self.run(*args)
+        if self.screen(*args).returncode != 0:
+            raise E2EFailure("the screen could not be saved to " + path)
 
     def find_text(self, rect, text, family=None, point_size=None, color=None,
                   background=None, background_at=None):
-        args = [SCREEN, "find-text", "--rect", ",".join(str(v) for v in rect), "--text", text]
+        args = ["find-text", "--rect", ",".join(str(v) for v in rect), "--text", text]
         if family:
             args += ["--family", family]
         if point_size:
@@ -355,17 +366,17 @@ class Desktop:
             args += ["--background", background]
         if background_at:
             args += ["--background-at", "%d,%d" % background_at]
-        result = self.run(*args, check=False)
+        result = self.screen(*args)
         if result.returncode == 2:
             raise E2EFailure("screen helper: " + result.stderr.strip())
         match = re.match(r"found (\d+) (\d+)", result.stdout)
         return (int(match.group(1)), int(match.group(2))) if match else None
 
     def find_image(self, rect, image, background=None):
-        args = [SCREEN, "find-image", "--rect", ",".join(str(v) for v in rect), "--image", image]
+        args = ["find-image", "--rect", ",".join(str(v) for v in rect), "--image", image]
         if background:
             args += ["--background", background]
-        result = self.run(*args, check=False)
+        result = self.screen(*args)
         if result.returncode == 2:
             raise E2EFailure("screen helper: " + result.stderr.strip())
         match = re.match(r"found (\d+) (\d+)", result.stdout)
@@ -396,6 +407,8 @@ def stop(process):
         except subprocess.TimeoutExpired:
             process.kill()
             process.wait()
+    if process.stdout:
+        process.stdout.close()
 
 
 RECORDER = """#!/bin/sh

@@ -1,5 +1,6 @@
 // Reads the X screen for the end-to-end tests, from outside the program under test.
 //
+//   ondrel_e2e_screen [--screen SHOT] COMMAND ...
 //   ondrel_e2e_screen grab FILE [--rect X,Y,W,H]     the screen (or a part) as PNG
 //   ondrel_e2e_screen find-image --rect X,Y,W,H --image FILE [--background #RRGGBB]
 //   ondrel_e2e_screen find-text --rect X,Y,W,H --text T [--family F] [--point-size P]
@@ -10,6 +11,9 @@
 // rectangle of the screen. It prints "found X Y" (the screen position of the text's ink) and
 // exits 0, or prints "absent" and exits 1. The text must stand alone: a few pixels of plain
 // background on either side, so "常用软件 {0}" is not found inside "不常用软件 {0}".
+//
+// With --screen the screen is read from SHOT, a picture of it taken beforehand: a Wayland
+// client cannot read the screen, the compositor's own tool (grim) can.
 //
 // find-image looks for a picture (a captured icon, a built-in image) drawn over the background
 // inside the rectangle and answers the same way. Reading text as pixels is how the tests tell
@@ -30,15 +34,19 @@ namespace {
 
 int usage()
 {
-    std::fprintf(stderr, "usage: ondrel_e2e_screen grab FILE [--rect X,Y,W,H] | "
+    std::fprintf(stderr, "usage: ondrel_e2e_screen [--screen SHOT] grab FILE [--rect X,Y,W,H] | "
                          "find-text --rect X,Y,W,H --text T [--family F] [--point-size P] "
                          "[--color #RRGGBB] [--background #RRGGBB | --background-at X,Y] | "
                          "find-image --rect X,Y,W,H --image FILE [--background #RRGGBB]\n");
     return 2;
 }
 
+QString screenShot; // --screen: where the screen was read, instead of reading it now
+
 QImage grabScreen()
 {
+    if (!screenShot.isEmpty())
+        return QImage(screenShot);
     return QGuiApplication::primaryScreen()->grabWindow(0).toImage();
 }
 
@@ -246,7 +254,11 @@ int findText(const QStringList& args)
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
-    const QStringList args = QCoreApplication::arguments().mid(1);
+    QStringList args = QCoreApplication::arguments().mid(1);
+    if (args.size() >= 2 && args.at(0) == QLatin1String("--screen")) {
+        screenShot = args.at(1);
+        args = args.mid(2);
+    }
     if (args.size() == 2 && args.at(0) == QLatin1String("grab"))
         return grabScreen().save(args.at(1)) ? 0 : 1;
     if (args.size() == 4 && args.at(0) == QLatin1String("grab") &&

@@ -29,13 +29,15 @@ class Scenario(unittest.TestCase):
     """A fresh X display, a fresh program folder and a fresh ondrel for every scenario."""
 
     window_manager = False
+    desktop_class = Desktop
+    end_state_rect = (0, 0, 640, 560)  # room for menus and dialogs beside the window
 
     def setUp(self):
         if self.window_manager and not ICONIFY_WM:
             self.skipTest("the window manager helper was not built (no xcb headers)")
         self.workdir = tempfile.mkdtemp(prefix="ondrel-e2e-")
         self.addCleanup(shutil.rmtree, self.workdir, ignore_errors=True)
-        self.desktop = Desktop(self.workdir)
+        self.desktop = self.desktop_class(self.workdir)
         self.addCleanup(self._keep_artifacts)
         if self.window_manager:
             self.desktop.start_window_manager()
@@ -54,8 +56,7 @@ class Scenario(unittest.TestCase):
         name = self.id().split(".", 1)[-1]
         os.makedirs(ARTIFACTS, exist_ok=True)
         try:
-            # The end state, with room for menus and dialogs beside the window.
-            self.desktop.save_png(os.path.join(ARTIFACTS, name + ".png"), (0, 0, 640, 560))
+            self.desktop.save_png(os.path.join(ARTIFACTS, name + ".png"), self.end_state_rect)
         except Exception:
             traceback.print_exc()
         self.desktop.close()

@@ -1,0 +1,128 @@
+"""The real ondrel as a native Wayland client, under a headless sway that the test starts.
+
+Run it with `python3 test_wayland.py`; ctest runs it as e2e_Wayland (label e2e). It reports
+itself skipped (exit code 77) on a machine without sway, grim or Qt's Wayland plug-in.
+"""
+
+import os
+import re
+import sys
+import time
+import unittest
+
+from e2e_harness import ARTIFACTS, path, wait_until
+from test_e2e import SEEDED, Scenario
+from wayland_harness import WaylandDesktop, missing_tools
+
+
+class Wayland(Scenario):
+    desktop_class = WaylandDesktop
+    end_state_rect = None  # the whole output: sway places windows where it likes
+
+    def setUp(self):
+        super().setUp()
+        # The launcher's requests to the compositor, logged by libwayland itself.
+        self.ondrel.env["WAYLAND_DEBUG"] = "client"
+
+    def protocol(self):
+        with open(os.path.join(self.workdir, "ondrel-%d.log" % self.ondrel.runs),
+                  encoding="utf-8", errors="replace") as f:
+            return f.read()
+
+    def requests(self, pattern):
+        """The launcher's requests whose text matches `pattern`, in the order made."""
+        return re.findall(r"-> " + pattern, self.protocol())
+
+    def test_window_drops_launch_child_window_minimise_and_close(self):
+        layout = self.start()
+        window = self.ondrel.window
+
+        # A window of fixed size floats under the tiling compositor, at its own 300 x 500,
+        # and, frameless, gets no title bar or border from it.
+        view = self.desktop.view(window)
+        self.assertEqual(view["type"], "floating_con")
+        x0, y0, width, height = self.desktop.geometry(window)
+        self.assertEqual((width, height), (300, 500))
+        self.assertEqual((view["rect"]["width"], view["rect"]["height"]), (300, 500))
+        for index, name in enumerate(SEEDED):
+            self.expect_header(index, name + " {0}")
+            self.expect_collapsed(index)
+
+        # Dragged by the banner: the launcher asks the compositor to move it once the pointer
+        # has left the press by the drag distance, and from there the window follows the
+        # pointer exactly.
+        [main_toplevel] = re.findall(r"get_toplevel\(new id xdg_toplevel@(\d+)\)",
+                                     self.protocol())[:1]
+        start = self.ondrel.at(layout.banner)
+        end = (start[0] - 250, start[1] - 60)
+        moves = len(self.requests(r"xdg_toplevel@\d+\.move\("))
+
+        def asked_to_move():
+            wait_until(lambda: len(self.requests(r"xdg_toplevel@\d+\.move\(")) > moves,
+                       "the launcher to ask the compositor for a move")
+            time.sleep(0.3)  # the request and the next motion reach sway on two connections
+
+        self.desktop.press_drag(start, end, step=10, after_first=asked_to_move)
+        handed_over_at = path(start, end, 10)[0]
+        expected = (x0 + end[0] - handed_over_at[0], y0 + end[1] - handed_over_at[1])
+        wait_until(lambda: self.desktop.geometry(window)[:2] == expected,
+                   "the window to follow the pointer to %s" % (expected,))
+        self.ondrel.refresh_origin()
+        self.assertEqual(len(self.requests(r"xdg_toplevel@\d+\.move\(")), moves + 1)
+
+        # A file from a Qt program's drag (a Wayland client too), and a text.
+        document = self.make_file("季度 报告.txt")
+        self.assertEqual(self.drop_on(layout.header(0), urls=[document]), "dropped 1")
+        self.expect_header(0, "常用软件 {1}")
+        folder = self.make_folder("项目 资料")
+        self.assertEqual(self.drop_on(layout.header(3), text=folder), "dropped 1")
+        self.expect_header(3, "文件夹 {1}")
+        self.assertEqual([row[1:3] + row[4:] for row in self.ondrel.items()],
+                         [("季度 报告", 1, 1, document), ("项目 资料", 4, 2, folder)])
+
+        # A tile's click goes out through xdg-open, as under X11.
+        self.ondrel.click(layout.header(0))
+        self.expect_expanded(0)
+        tile = self.wait_tile("季度 报告")
+        self.desktop.park_pointer()
+        x, y = self.ondrel.origin
+        os.makedirs(ARTIFACTS, exist_ok=True)
+        self.desktop.save_png(self.artifact("expanded"), (x - 20, y - 20, 340, 540))
+        self.desktop.click(tile[0] + 4, tile[1] + 4)
+        [launch] = self.ondrel.wait_launches(1)
+        self.assertEqual((launch.tool, launch.file_path()), ("xdg-open", document))
+
+        # A child window is the main window's: transient for it before it shows, so that a
+        # compositor that places windows can put it over its parent (sway floats it and
+        # centres it on the output).
+        self.ondrel.click(layout.settings_button)
+        dialog = self.desktop.wait_window("设置")
+        self.assertEqual(self.desktop.view(dialog)["type"], "floating_con")
+        self.assertEqual(self.desktop.geometry(dialog)[2:], (236, 203))
+        self.assertTrue(self.requests(r"xdg_toplevel@\d+\.set_parent\(xdg_toplevel@%s\)"
+                                      % main_toplevel),
+                        "the settings dialog should be transient for the main window")
+        dx, dy, _, _ = self.desktop.geometry(dialog)
+        # Cancel sits at the right of the button row at (20, 150)-(221, 191).
+        self.desktop.click(dx + 170, dy + 170)
+        self.desktop.wait_window_gone("设置")
+
+        # sway has no minimised state and leaves the window where it is; what the launcher
+        # can do is ask, and it does.
+        self.ondrel.click(layout.minimise_button)
+        wait_until(lambda: self.requests(r"xdg_toplevel@%s\.set_minimized\(\)" % main_toplevel),
+                   "the launcher to ask the compositor to minimise it")
+        self.assertIsNone(self.ondrel.process.poll(), "minimising must not end the program")
+
+        self.ondrel.click(layout.close_button)
+        self.assertEqual(self.ondrel.wait_exit(), 0)
+        wait_until(lambda: not self.desktop.find_windows("OndrelV1.0", visible=False),
+                   "the window to be gone")
+
+
+if __name__ == "__main__":
+    missing = missing_tools()
+    if missing:
+        print("skipped: this machine lacks " + ", ".join(missing))
+        sys.exit(77)
+    unittest.main()
