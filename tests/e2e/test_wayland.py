@@ -107,6 +107,14 @@ class Wayland(Scenario):
         self.desktop.click(dx + 170, dy + 170)
         self.desktop.wait_window_gone("设置")
 
+        # A menu without a parent widget opens as a popup of the main window, at the pointer.
+        popups = len(self.requests(r"xdg_surface@\d+\.get_popup\("))
+        self.header_menu(1, "取消")
+        self.assertEqual(len(self.requests(r"xdg_surface@\d+\.get_popup\(")), popups + 1)
+        menu_area = self.ondrel.rect((0, 0, 500, 520))
+        wait_until(lambda: not self.desktop.find_text(menu_area, "栏目改名", background="#ffffff"),
+                   "the menu to close")
+
         # sway has no minimised state and leaves the window where it is; what the launcher
         # can do is ask, and it does.
         self.ondrel.click(layout.minimise_button)
