@@ -63,10 +63,13 @@ class Wayland(Scenario):
             time.sleep(0.3)  # the request and the next motion reach sway on two connections
 
         self.desktop.press_drag(start, end, step=10, after_first=asked_to_move)
-        handed_over_at = path(start, end, 10)[0]
-        expected = (x0 + end[0] - handed_over_at[0], y0 + end[1] - handed_over_at[1])
-        wait_until(lambda: self.desktop.geometry(window)[:2] == expected,
-                   "the window to follow the pointer to %s" % (expected,))
+        # Where the compositor took the move over, the window then kept its place under the
+        # pointer: it stands the rest of the way off. That is the first step (the request was
+        # made there), or a later one where sway read the request late; never the last.
+        steps = path(start, end, 10)
+        places = [(x0 + end[0] - x, y0 + end[1] - y) for x, y in steps[:-1]]
+        wait_until(lambda: self.desktop.geometry(window)[:2] in places,
+                   "the window to follow the pointer to %s" % (places[0],))
         self.ondrel.refresh_origin()
         self.assertEqual(len(self.requests(r"xdg_toplevel@\d+\.move\(")), moves + 1)
 
