@@ -53,8 +53,8 @@ QString baseName(const QString& platform)
     return name;
 }
 
-// The platforms Qt tries, in order. Without a request Qt takes X11, and in a Wayland session
-// Wayland first with X11 behind it.
+// The platforms Qt tries, in order. Without a request Qt (6.4 as built by Debian) takes X11,
+// with Wayland before it where WAYLAND_DISPLAY names a compositor or the session is Wayland.
 QStringList candidates(const SessionEnvironment& session)
 {
     QStringList names;
@@ -62,11 +62,12 @@ QStringList candidates(const SessionEnvironment& session)
         const QStringList requested = session.platform.split(QLatin1Char(';'), Qt::SkipEmptyParts);
         for (const QString& platform : requested)
             names.append(baseName(platform));
-    } else if (session.sessionType.trimmed().toLower() == QLatin1String("wayland")) {
-        names = {QStringLiteral("wayland"), QStringLiteral("xcb")};
-    } else {
-        names = {QStringLiteral("xcb")};
+        return names;
     }
+    if (!session.waylandDisplay.isEmpty() ||
+        session.sessionType.trimmed().toLower() == QLatin1String("wayland"))
+        names.append(QStringLiteral("wayland"));
+    names.append(QStringLiteral("xcb"));
     return names;
 }
 

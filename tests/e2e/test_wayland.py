@@ -63,10 +63,13 @@ class Wayland(Scenario):
             time.sleep(0.3)  # the request and the next motion reach sway on two connections
 
         self.desktop.press_drag(start, end, step=10, after_first=asked_to_move)
-        handed_over_at = path(start, end, 10)[0]
-        expected = (x0 + end[0] - handed_over_at[0], y0 + end[1] - handed_over_at[1])
-        wait_until(lambda: self.desktop.geometry(window)[:2] == expected,
-                   "the window to follow the pointer to %s" % (expected,))
+        # Where the compositor took the move over, the window then kept its place under the
+        # pointer: it stands the rest of the way off. That is the first step (the request was
+        # made there), or a later one where sway read the request late; never the last.
+        steps = path(start, end, 10)
+        places = [(x0 + end[0] - x, y0 + end[1] - y) for x, y in steps[:-1]]
+        wait_until(lambda: self.desktop.geometry(window)[:2] in places,
+                   "the window to follow the pointer to %s" % (places[0],))
         self.ondrel.refresh_origin()
         self.assertEqual(len(self.requests(r"xdg_toplevel@\d+\.move\(")), moves + 1)
 
@@ -106,6 +109,14 @@ class Wayland(Scenario):
         # Cancel sits at the right of the button row at (20, 150)-(221, 191).
         self.desktop.click(dx + 170, dy + 170)
         self.desktop.wait_window_gone("设置")
+
+        # A menu without a parent widget opens as a popup of the main window, at the pointer.
+        popups = len(self.requests(r"xdg_surface@\d+\.get_popup\("))
+        self.header_menu(1, "取消")
+        self.assertEqual(len(self.requests(r"xdg_surface@\d+\.get_popup\(")), popups + 1)
+        menu_area = self.ondrel.rect((0, 0, 500, 520))
+        wait_until(lambda: not self.desktop.find_text(menu_area, "栏目改名", background="#ffffff"),
+                   "the menu to close")
 
         # sway has no minimised state and leaves the window where it is; what the launcher
         # can do is ask, and it does.
