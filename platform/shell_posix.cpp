@@ -2,6 +2,7 @@
 // xdg-open, and our own reader for Windows shortcuts (with Wine drive mapping).
 #include "core/ondrelerror.h"
 #include "desktopentry.h"
+#include "launchfailure.h"
 #include "shell.h"
 #include "shelllink.h"
 
@@ -344,22 +345,6 @@ bool isProgramFile(const QFileInfo& info)
         return false;
     const QByteArray magic = file.read(4);
     return magic == "\x7f\x45LF" || magic.startsWith("#!");
-}
-
-QString missingReason(const QString& target)
-{
-    return QStringLiteral("找不到目标：") + target;
-}
-QString startReason(const QString& target)
-{
-    return QStringLiteral("无法启动：") + target;
-}
-
-bool fail(QString* reason, const QString& text)
-{
-    if (reason)
-        *reason = text;
-    return false;
 }
 
 // xdg-open gets one argument that is a URL, so a file named "-x" is never read as an option.

@@ -1,6 +1,7 @@
 // The shell on Windows: the shell's own calls for launching, icons, display names and
 // shortcuts.
 #include "core/ondrelerror.h"
+#include "launchfailure.h"
 #include "shell.h"
 #include "winhelpers.h"
 
@@ -138,22 +139,6 @@ QImage iconPixels(HICON icon)
 }
 
 namespace {
-
-QString missingReason(const QString& target)
-{
-    return QStringLiteral("找不到目标：") + target;
-}
-QString startReason(const QString& target)
-{
-    return QStringLiteral("无法启动：") + target;
-}
-
-bool fail(QString* reason, const QString& text)
-{
-    if (reason)
-        *reason = text;
-    return false;
-}
 
 bool looksLikeUrl(const QString& target)
 {

@@ -1,0 +1,27 @@
+#pragma once
+// The texts of a failed launch, one wording for every operating system's shell. Included only
+// by the shell files of this folder.
+
+#include <QString>
+
+namespace platform {
+
+inline QString missingReason(const QString& target)
+{
+    return QStringLiteral("找不到目标：") + target;
+}
+
+inline QString startReason(const QString& target)
+{
+    return QStringLiteral("无法启动：") + target;
+}
+
+// Stores the reason, when asked for, and answers the failed launch.
+inline bool fail(QString* reason, const QString& text)
+{
+    if (reason)
+        *reason = text;
+    return false;
+}
+
+} // namespace platform
