@@ -19,19 +19,23 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QScrollArea>
+#include <QScrollBar>
+#include <QSpacerItem>
 #include <QWindow>
 
-MyWindow::MyWindow() : QMainWindow(nullptr)
+MyWindow::MyWindow()
+    : QMainWindow(nullptr), fsupport([] { return new Fsupport; }),
+      fabout([] { return new Fabout; }), fset([] { return new Fset; }), child_window([this] {
+          auto* dialog = new Fmodif;
+          connect(dialog->Button_confirm, &QPushButton::clicked, this, &MyWindow::confirmclick);
+          return dialog;
+      })
 {
-    // Step order matters: the settings dialog reads config (so the database must be open),
-    // the panes go into layouts that setupUi makes, and the flags are reloaded last.
-    // The frameless flag is set first rather than after the contents are built: replacing the
+    // Step order matters: the panes go into layouts that setupUi makes, and the flags are reloaded
+    // last. The frameless flag is set first rather than after the contents are built: replacing the
     // flags of a finished window re-creates it and styles every widget in it again. The window
     // ends in the same state either way.
     setWindowFlags(Qt::FramelessWindowHint);
-    fsupport = new Fsupport;
-    fabout = new Fabout;
-    fset = new Fset;
     pushButton1 = new QPushButton;
     pushButton2 = new QPushButton;
     obj = nullptr;
@@ -46,8 +50,6 @@ MyWindow::MyWindow() : QMainWindow(nullptr)
     stackedWidget->setCurrentIndex(0);
     setWindowOpacity(0.97);
     setAttribute(Qt::WA_TranslucentBackground);
-    child_window = new Fmodif;
-    connect(child_window->Button_confirm, &QPushButton::clicked, this, &MyWindow::confirmclick);
     popMenu = popup::build(
         this, {{QStringLiteral("关于"), {}},
                {QStringLiteral("新增栏目"), QStringLiteral(":/skn/images/add.png")},
@@ -65,10 +67,6 @@ MyWindow::MyWindow() : QMainWindow(nullptr)
 MyWindow::~MyWindow()
 {
     delete popMenu;
-    delete child_window;
-    delete fset;
-    delete fabout;
-    delete fsupport;
 }
 
 void MyWindow::inisqliteset()
@@ -78,43 +76,111 @@ void MyWindow::inisqliteset()
 
 void MyWindow::insertLine()
 {
+    // The rows are made from the top as they come into view; the rest wait as records. A
+    // category's items wait in the database until its pane is opened: its header needs only
+    // their number, which one grouped count of the item table gives for every category.
     const QList<Category> categories = need::mysqlite->SelectTableLine();
-    // One scan of the item table for every category instead of one scan each (there is no
-    // index on cid, and none may be added to a user's file): an empty search text matches every
-    // row, in table order, so each category gets exactly the rows of its own query, in order.
-    QHash<int, QList<Item>> itemsByCid;
-    const QList<Item> allItems = need::mysqlite->SceashLineNext(QString());
-    for (const Item& item : allItems)
-        itemsByCid[item.cid].append(item);
-    for (const Category& category : categories) {
-        const QList<Item> items = itemsByCid.value(int(category.ID));
-        insertCategory(category.ID, headerTitle(category.name, int(items.size())), &items);
+    const QHash<int, int> counts = need::mysqlite->countsByCid();
+    for (const Category& category : categories)
+        m_unmade.append({category.ID, category.name, counts.value(int(category.ID))});
+    connect(scrollArea->verticalScrollBar(), &QScrollBar::valueChanged, this,
+            &MyWindow::makeRowsInView);
+    connect(scrollArea->verticalScrollBar(), &QScrollBar::rangeChanged, this,
+            &MyWindow::makeRowsInView);
+    makeRowsInView();
+}
+
+void MyWindow::makeRowsInView()
+{
+    if (m_unmade.isEmpty())
+        return;
+    // Until the window is shown the view has no height of its own: the window's stands in.
+    const int screen = scrollArea->isVisible() ? scrollArea->viewport()->height() : height();
+    const int wanted = scrollArea->verticalScrollBar()->value() + 2 * screen;
+    int filled = 0;
+    for (const line* header : std::as_const(need::arr_line)) {
+        filled += header->sizeHint().height();
+        if (header->pane && !header->pane->isHidden())
+            filled += header->pane->sizeHint().height();
+    }
+    while (!m_unmade.isEmpty() && filled < wanted) {
+        const CategoryRecord next = m_unmade.takeFirst();
+        filled +=
+            makeRow(next.ID, headerTitle(next.name, next.count), next.count)->sizeHint().height();
+    }
+    fitUnmadeSpace();
+}
+
+void MyWindow::makeAllRows()
+{
+    while (!m_unmade.isEmpty()) {
+        const CategoryRecord next = m_unmade.takeFirst();
+        makeRow(next.ID, headerTitle(next.name, next.count), next.count);
+    }
+    fitUnmadeSpace();
+}
+
+void MyWindow::unmadeItemRemoved(qint64 cid)
+{
+    for (CategoryRecord& category : m_unmade) {
+        if (category.ID == cid && category.count > 0) {
+            --category.count;
+            return;
+        }
     }
 }
 
-line* MyWindow::insertCategory(qint64 ID, const QString& title, const QList<Item>* items)
+void MyWindow::fitUnmadeSpace()
+{
+    const int height = int(m_unmade.size()) * m_rowHeight;
+    if (!m_unmadeSpace && height > 0) {
+        m_unmadeSpace = new QSpacerItem(0, height, QSizePolicy::Minimum, QSizePolicy::Fixed);
+        verticalLayout_2->addItem(m_unmadeSpace);
+    } else if (m_unmadeSpace && height == 0) {
+        verticalLayout_2->removeItem(m_unmadeSpace);
+        delete m_unmadeSpace;
+        m_unmadeSpace = nullptr;
+    } else if (m_unmadeSpace && m_unmadeSpace->sizeHint().height() != height) {
+        m_unmadeSpace->changeSize(0, height, QSizePolicy::Minimum, QSizePolicy::Fixed);
+        verticalLayout_2->invalidate();
+    }
+}
+
+line* MyWindow::insertCategory(qint64 ID, const QString& name, int count)
+{
+    if (!m_unmade.isEmpty()) {
+        // Below rows not made yet: it waits with them, as the last.
+        m_unmade.append({ID, name, count});
+        fitUnmadeSpace();
+        return nullptr;
+    }
+    return makeRow(ID, headerTitle(name, count), count);
+}
+
+line* MyWindow::makeRow(qint64 ID, const QString& title, int count)
 {
     auto* header = new line(verticalLayout_2->parentWidget());
     need::arr_line.append(header);
     header->ID = ID;
     header->setTitle(title);
-    verticalLayout_2->addWidget(header);
-    line_next* pane = insertLine_next(ID, items);
+    // Above the place kept for the rows still unmade.
+    verticalLayout_2->insertWidget(verticalLayout_2->count() - (m_unmadeSpace ? 1 : 0), header);
+    line_next* pane = insertLine_next(ID, count);
     header->pane = pane;
     pane->header = header;
+    if (m_rowHeight == 0)
+        m_rowHeight = header->sizeHint().height();
     return header;
 }
 
-line_next* MyWindow::insertLine_next(qint64 ID, const QList<Item>* items)
+line_next* MyWindow::insertLine_next(qint64 ID, int count)
 {
     auto* pane = new line_next(verticalLayout_2->parentWidget());
     need::arr_next.append(pane);
     pane->ID = ID;
     pane->hide();
-    const QList<Item> read = items ? *items : need::mysqlite->SelectTableLineNext(int(ID));
-    for (const Item& item : read)
-        pane->newico(item);
-    verticalLayout_2->addWidget(pane);
+    pane->setUnread(count);
+    verticalLayout_2->insertWidget(verticalLayout_2->count() - (m_unmadeSpace ? 1 : 0), pane);
     return pane;
 }
 
@@ -285,15 +351,17 @@ void MyWindow::menu_action(QAction* action)
         show_child(NameMode::NewCategory, QStringLiteral("新增栏目->栏目名称？"),
                    QStringLiteral("输入栏目名称"));
     } else if (text == QStringLiteral("关于")) {
-        openChild(fabout);
+        openChild(fabout.get());
     } else if (text == QStringLiteral("赞助开发")) {
-        openChild(fsupport);
+        openChild(fsupport.get());
     }
 }
 
 void MyWindow::setcheck()
 {
-    openChild(fset);
+    // Made on first use, when it reads the stored options: a read that fails leaves it unmade
+    // and the window as it was.
+    runGuarded([this] { openChild(fset.get()); });
 }
 
 void MyWindow::show_child(int mode, const QString& title, const QString& placeholder,
@@ -304,7 +372,7 @@ void MyWindow::show_child(int mode, const QString& title, const QString& placeho
     child_window->label_a1->setText(title);
     child_window->Edit_modif->setPlaceholderText(placeholder);
     ctrol = mode;
-    openChild(child_window);
+    openChild(child_window.get());
 }
 
 void MyWindow::confirmclick()
@@ -316,7 +384,7 @@ void MyWindow::confirmclick()
         switch (ctrol) {
         case NameMode::NewCategory: {
             const qint64 id = need::mysqlite->InsertTableLine(name);
-            insertCategory(id, headerTitle(name, 0));
+            insertCategory(id, name);
             child_window->Edit_modif->clear();
             child_window->close();
             break;

@@ -1,6 +1,11 @@
 #pragma once
 
+#include "app/ondemand.h"
 #include "core/item.h"
+#include "dialogs/fabout.h"
+#include "dialogs/fmodif.h"
+#include "dialogs/fset.h"
+#include "dialogs/fsupport.h"
 #include "ui_form.h"
 
 #include <QMainWindow>
@@ -8,10 +13,6 @@
 #include <functional>
 #include <optional>
 
-class Fabout;
-class Fmodif;
-class Fset;
-class Fsupport;
 class QMenu;
 class line;
 class line_next;
@@ -26,14 +27,15 @@ public:
     MyWindow();
     ~MyWindow() override;
 
-    Fsupport* fsupport = nullptr;
-    Fabout* fabout = nullptr;
-    Fset* fset = nullptr;
+    // The child windows, each made when first opened (or first reached for).
+    OnDemand<Fsupport> fsupport;
+    OnDemand<Fabout> fabout;
+    OnDemand<Fset> fset;
     QPushButton* pushButton1 = nullptr; // the menu button of the bottom bar
     QPushButton* pushButton2 = nullptr; // the settings button of the bottom bar
     QPointer<QWidget> obj;              // target of a pending rename
     int ctrol = NameMode::None;         // edit mode of the name entry dialog (NameMode)
-    Fmodif* child_window = nullptr;
+    OnDemand<Fmodif> child_window;      // the name entry dialog
     QMenu* popMenu = nullptr;
     std::optional<QPoint> old_pos; // last pointer position of a window drag
     // Asks the window system to move the window with the pointer until the button is released;
@@ -45,11 +47,28 @@ public:
     static void inisqliteset();
 
     void insertLine();
-    // Adds a category's header row with `title` and, below it, its pane, filled from `items`
-    // when given, else from the database.
-    line* insertCategory(qint64 ID, const QString& title, const QList<Item>* items = nullptr);
-    // Adds a category's pane, filled from `items` when given, else from the database.
-    line_next* insertLine_next(qint64 ID, const QList<Item>* items = nullptr);
+    // Adds a category at the end of the category page: its header row with `title` and, below
+    // it, its pane, whose `count` records are read when it is first opened. While categories
+    // above it are still out of view and unmade, it joins them: no row, and null is returned.
+    line* insertCategory(qint64 ID, const QString& name, int count = 0);
+    // Adds a category's pane, whose `count` records are read when it is first opened.
+    line_next* insertLine_next(qint64 ID, int count);
+    // The category page makes its header rows from the top as they come into view (a screen
+    // ahead). These make every row still unmade, for a caller that must walk them all, and
+    // the rows that the view now needs.
+    void makeAllRows();
+    void makeRowsInView();
+    // The categories in page order, made or not: ID, name and item count.
+    struct CategoryRecord
+    {
+        qint64 ID = 0;
+        QString name;
+        int count = 0;
+    };
+    // The categories still without a header row, in page order, after need::arr_line's.
+    const QList<CategoryRecord>& unmadeCategories() const { return m_unmade; }
+    // An item of unmade category `cid` was deleted.
+    void unmadeItemRemoved(qint64 cid);
     void insert_order();
     void inserbottomButton();
     // Opens the name entry dialog for edit mode `mode`; returns at once.
@@ -78,4 +97,13 @@ private:
 
     // Gives the page just turned to its final layout before the next frame is painted.
     void fitPageToItsTiles();
+
+    line* makeRow(qint64 ID, const QString& title, int count);
+    // Keeps the place of the unmade rows below the made ones: their height, so that the page's
+    // scroll range is that of every row made.
+    void fitUnmadeSpace();
+
+    QList<CategoryRecord> m_unmade;
+    QSpacerItem* m_unmadeSpace = nullptr;
+    int m_rowHeight = 0;
 };

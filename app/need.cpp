@@ -1,5 +1,6 @@
 #include "need.h"
 
+#include "app/mywindow.h"
 #include "intake/gettitle.h"
 #include "intake/iconcapture.h"
 #include "intake/writetosqlite.h"
@@ -75,6 +76,18 @@ void mkdir(const QString& path)
 std::pair<QString, QString> bitmapFromHIcon(const QString& filepath, int cid)
 {
     return intake::bitmapFromHIcon(filepath, cid);
+}
+
+void removeFromCategory(qint64 cid, qint64 itemId)
+{
+    for (line_next* pane : std::as_const(arr_next)) {
+        if (pane->ID == cid) {
+            pane->deletenewicofromid(itemId);
+            return;
+        }
+    }
+    if (myshow)
+        myshow->unmadeItemRemoved(cid);
 }
 
 void showandhide(qint64 ID)

@@ -48,5 +48,8 @@ void mkdir(const QString& path);
 std::pair<QString, QString> bitmapFromHIcon(const QString& filepath, int cid);
 // Shows every category pane whose ID equals `ID` and hides the others.
 void showandhide(qint64 ID);
+// Item `itemId` of category `cid` was deleted from the search page: its tile in the category's
+// pane goes too, or the count of a category not yet made drops. A fixed page keeps its tile.
+void removeFromCategory(qint64 cid, qint64 itemId);
 
 } // namespace need

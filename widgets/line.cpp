@@ -88,6 +88,11 @@ void line::mychoose()
         else if (header->pushButton_down->isChecked())
             wanted = header->ID;
     }
+    // The pane reads its items when first opened; one that cannot stays closed.
+    if (wanted == ID && pane && !runGuarded([this] { pane->load(); })) {
+        pushButton_down->setChecked(false);
+        wanted = -1;
+    }
     need::showandhide(wanted);
 }
 

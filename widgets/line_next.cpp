@@ -1,11 +1,19 @@
 #include "line_next.h"
 
+#include "app/need.h"
 #include "droppath.h"
 #include "line.h"
 #include "myqlabel.h"
+#include "storage/mysqlite.h"
 
 #include <QDragEnterEvent>
 #include <QDropEvent>
+#include <QScrollArea>
+#include <QScrollBar>
+
+namespace {
+constexpr int Columns = 4;
+}
 
 line_next::line_next(QWidget* host)
 {
@@ -16,127 +24,256 @@ line_next::line_next(QWidget* host)
     setupUi(this);
 }
 
+void line_next::setUnread(int count)
+{
+    deletenewico();
+    m_unread = count;
+}
+
+void line_next::load()
+{
+    if (!m_unread)
+        return;
+    // Read in the order the pane's own query gives, which is the order its tiles would have had
+    // if they had been read at start-up: items dropped since then were written after them.
+    QList<Item> read = need::mysqlite->SelectTableLineNext(int(ID));
+    // An item added since is in the database already when it was dropped (it came with the
+    // read, as it is); one given only to the pane follows the read.
+    for (const Item& item : std::as_const(m_added)) {
+        if (!read.contains(item))
+            read.append(item);
+    }
+    m_added.clear();
+    m_unread.reset();
+    m_items = read;
+    m_tiles = QList<myQLabel*>(read.size(), nullptr);
+    fitRows();
+    fillView();
+}
+
 int line_next::tileCount() const
 {
-    return gridLayout->count() + int(m_pending.size());
+    return m_unread ? *m_unread : int(m_items.size());
+}
+
+QList<Item> line_next::records()
+{
+    load();
+    return m_items;
 }
 
 QList<myQLabel*> line_next::tiles()
 {
-    makePendingTiles();
+    load();
+    makeRows(0, m_rows - 1);
+    return m_tiles;
+}
+
+QList<myQLabel*> line_next::madeTiles() const
+{
     QList<myQLabel*> result;
-    result.reserve(gridLayout->count());
-    for (int i = 0; i < gridLayout->count(); ++i) {
-        if (auto* tile = qobject_cast<myQLabel*>(gridLayout->itemAt(i)->widget()))
+    for (myQLabel* tile : m_tiles) {
+        if (tile)
             result.append(tile);
     }
     return result;
 }
 
-void line_next::placeTile(myQLabel* tile, int index)
+QScrollArea* line_next::scrollArea()
 {
-    gridLayout->addWidget(tile, index / 4, index % 4, 1, 1);
+    if (!m_areaFound) {
+        for (QWidget* up = parentWidget(); up; up = up->parentWidget()) {
+            if (auto* area = qobject_cast<QScrollArea*>(up)) {
+                m_areaFound = true;
+                m_area = area;
+                // Scrolling moves the page's contents, not the pane: no event of ours says so.
+                connect(area->verticalScrollBar(), &QScrollBar::valueChanged, this,
+                        &line_next::fillView);
+                break;
+            }
+        }
+    }
+    return m_area;
+}
+
+void line_next::fitRows()
+{
+    // A row without its tiles keeps their height: the grid, the pane and the page's scroll
+    // range are what they would be with every tile made. Rows past the records keep none.
+    const int rows = int((m_items.size() + Columns - 1) / Columns);
+    for (int row = std::min(rows, m_rows); row < std::max(rows, m_rows); ++row)
+        gridLayout->setRowMinimumHeight(row, row < rows ? myQLabel::Side : 0);
+    m_rows = rows;
+}
+
+void line_next::fillView()
+{
+    if (m_items.isEmpty() || !isVisible())
+        return;
+    QScrollArea* area = scrollArea();
+    if (!area || !area->isAncestorOf(this)) {
+        makeRows(0, m_rows - 1);
+        return;
+    }
+    // The view in the pane's coordinates, and a screen above and below it, so that a step of
+    // the scroll bar or of the wheel finds its tiles made. Until the pane's first layout its
+    // place is not final; the layout moves or resizes it, which brings us back here.
+    QWidget* view = area->viewport();
+    const int top = mapFrom(view, QPoint(0, 0)).y();
+    const int gridTop = centralwidget_line_next->y() + gridLayout->contentsMargins().top();
+    const int first = (top - view->height() - gridTop) / myQLabel::Side;
+    const int last = (top + 2 * view->height() - gridTop) / myQLabel::Side;
+    // The first row always: it sets the columns' widths as a full row of tiles does.
+    makeRows(0, 0);
+    makeRows(std::max(first, 0), std::min(last, m_rows - 1));
+}
+
+void line_next::makeRows(int first, int last)
+{
+    QList<myQLabel*> made;
+    const qsizetype end = std::min<qsizetype>(m_items.size(), qsizetype(last + 1) * Columns);
+    for (qsizetype i = qsizetype(first) * Columns; i < end; ++i) {
+        if (m_tiles.at(i))
+            continue;
+        auto* tile = new myQLabel(this);
+        tile->setItem(m_items.at(i));
+        gridLayout->addWidget(tile, int(i / Columns), int(i % Columns), 1, 1);
+        m_tiles[i] = tile;
+        made.append(tile);
+    }
+    if (made.isEmpty() || !centralwidget_line_next->isVisible())
+        return; // a hidden grid shows its new tiles when it is shown
+    // Placed before they are shown, so that no frame paints them at the grid's corner; a tile
+    // added to a shown grid would otherwise wait for the event loop to be shown at all.
+    gridLayout->activate();
+    for (myQLabel* tile : std::as_const(made))
+        tile->show();
+}
+
+void line_next::repack(int from)
+{
+    for (qsizetype i = from; i < m_tiles.size(); ++i) {
+        if (myQLabel* tile = m_tiles.at(i)) {
+            gridLayout->removeWidget(tile);
+            gridLayout->addWidget(tile, int(i / Columns), int(i % Columns), 1, 1);
+        }
+    }
 }
 
 void line_next::newico(const Item& item)
 {
-    if (!m_tilesMade && !isVisible()) {
-        m_pending.append(item);
+    if (m_unread) {
+        // Kept until the records are read, and counted.
+        m_added.append(item);
+        ++*m_unread;
         return;
     }
-    makePendingTiles();
-    auto* tile = new myQLabel(this);
-    tile->setItem(item);
-    placeTile(tile, gridLayout->count());
+    m_items.append(item);
+    m_tiles.append(nullptr);
+    fitRows();
+    fillView();
 }
 
-void line_next::makePendingTiles()
+void line_next::eraseAt(qsizetype index)
 {
-    if (m_tilesMade)
-        return;
-    m_tilesMade = true;
-    const QList<Item> pending = std::exchange(m_pending, {});
-    // Made with the grid hidden: shown again, it shows every tile at once with one layout pass.
-    // Shown one by one in a visible grid, each tile would lay the whole grid out again, and a
-    // tile added to a visible grid would appear only later, from the event loop.
-    batch([&] {
-        for (const Item& item : pending) {
-            auto* tile = new myQLabel(this);
-            tile->setItem(item);
-            placeTile(tile, gridLayout->count());
-        }
-    });
-}
-
-void line_next::setVisible(bool visible)
-{
-    // A category pane opened by its header makes its tiles before it is shown.
-    if (visible)
-        makePendingTiles();
-    QMainWindow::setVisible(visible);
-}
-
-void line_next::showEvent(QShowEvent* event)
-{
-    // A fixed page's pane is shown with its page, without a setVisible() of its own.
-    makePendingTiles();
-    QMainWindow::showEvent(event);
+    if (myQLabel* tile = m_tiles.at(index)) {
+        tile->deleteLater();
+        tile->setParent(nullptr);
+    }
+    m_items.removeAt(index);
+    m_tiles.removeAt(index);
 }
 
 void line_next::refrechnewico()
 {
-    const QList<myQLabel*> all = tiles();
-    for (myQLabel* tile : all)
-        gridLayout->removeWidget(tile);
-    for (int i = 0; i < all.size(); ++i)
-        placeTile(all.at(i), i);
+    repack(0);
+    fitRows();
+    fillView();
     refreshpanetitle();
 }
 
 bool line_next::deletenewicofromid(qint64 itemId)
 {
-    const QList<myQLabel*> all = tiles();
-    for (qsizetype i = all.size() - 1; i >= 0; --i) {
-        myQLabel* tile = all.at(i);
-        if (tile->sub.ID == itemId) {
-            tile->deleteLater();
-            tile->setParent(nullptr);
+    // Read first if unread: the count alone cannot tell whether the item was here. Read after
+    // the item's row was deleted, the records no longer hold it, and only the count changes.
+    const int before = tileCount();
+    load();
+    for (qsizetype i = m_items.size() - 1; i >= 0; --i) {
+        if (m_items.at(i).ID == itemId) {
+            eraseAt(i);
             refrechnewico();
             return true;
         }
     }
+    if (tileCount() != before)
+        refreshpanetitle();
     return false;
+}
+
+void line_next::removeTile(myQLabel* tile)
+{
+    const qsizetype index = m_tiles.indexOf(tile);
+    if (index < 0)
+        return;
+    eraseAt(index);
+    refrechnewico();
 }
 
 void line_next::deletenewico()
 {
-    m_pending.clear();
-    const QList<myQLabel*> all = tiles();
-    for (qsizetype i = all.size() - 1; i >= 0; --i) {
-        all.at(i)->deleteLater();
-        all.at(i)->setParent(nullptr);
-    }
+    m_unread.reset();
+    m_added.clear();
+    for (qsizetype i = m_tiles.size() - 1; i >= 0; --i)
+        eraseAt(i);
+    fitRows();
 }
 
 void line_next::replaceTiles(const QList<Item>& items)
 {
-    const QList<myQLabel*> current = tiles();
-    const qsizetype kept = std::min(current.size(), items.size());
+    load();
     // The tiles kept are the first ones in grid order, so they keep their cells.
-    for (qsizetype i = 0; i < kept; ++i)
-        current.at(i)->setItem(items.at(i));
-    for (qsizetype i = current.size() - 1; i >= kept; --i) {
-        current.at(i)->deleteLater();
-        current.at(i)->setParent(nullptr);
+    for (qsizetype i = m_tiles.size() - 1; i >= items.size(); --i)
+        eraseAt(i);
+    m_tiles.resize(items.size(), nullptr);
+    for (qsizetype i = 0; i < m_tiles.size(); ++i) {
+        if (myQLabel* tile = m_tiles.at(i))
+            tile->setItem(items.at(i));
     }
-    for (qsizetype i = kept; i < items.size(); ++i)
-        newico(items.at(i));
+    m_items = items;
+    fitRows();
+    fillView();
 }
 
 void line_next::refreshpanetitle()
 {
     if (header)
         header->refreshpanetitle(tileCount());
+}
+
+void line_next::setVisible(bool visible)
+{
+    QMainWindow::setVisible(visible);
+    if (visible)
+        fillView();
+}
+
+void line_next::showEvent(QShowEvent* event)
+{
+    // A fixed page's pane is shown with its page, without a setVisible() of its own.
+    QMainWindow::showEvent(event);
+    fillView();
+}
+
+void line_next::resizeEvent(QResizeEvent* event)
+{
+    QMainWindow::resizeEvent(event);
+    fillView();
+}
+
+void line_next::moveEvent(QMoveEvent* event)
+{
+    QMainWindow::moveEvent(event);
+    fillView();
 }
 
 void line_next::dragEnterEvent(QDragEnterEvent* event)

@@ -5,16 +5,23 @@
 
 #include <QList>
 #include <QMainWindow>
+#include <QPointer>
+#include <optional>
 
+class QScrollArea;
 class line;
 class myQLabel;
 
 // An item pane: the tiles of one container in a grid of four columns. Category panes sit below
 // their header; the fixed pages and the search page have one pane each.
 //
-// A pane that has never been shown keeps its records and makes their tiles when it is first
-// shown or first needs them; every operation below gives exactly the result it would give if
-// the tiles had been made at once.
+// The pane keeps a record for every item and makes a tile only for the rows of the grid that
+// come into view (those in its scroll area's view, a screen above and below it, and always the
+// first row), when they do. Rows without tiles keep a tile's height, so the pane, its scroll
+// range and every tile made have exactly the size and cell they would have if all the tiles
+// existed. A category pane may even start without its records: it reads them when it is first
+// opened or first needs them. Every operation below gives exactly the result it would give if
+// every tile had been made at once.
 class line_next : public QMainWindow, public Ui_line_next
 {
     Q_OBJECT
@@ -26,12 +33,20 @@ public:
     // The category's header row; none for the fixed pages and the search page.
     line* header = nullptr;
 
+    // Starts a category pane whose `count` records stay in the database until it is opened or
+    // its records are needed.
+    void setUnread(int count);
+    // Reads the records of a pane that started without them; throws when the read fails.
+    void load();
+
     // Adds a tile for `item` in the next cell of the grid.
     void newico(const Item& item);
     // Packs the tiles again in their order and rewrites the header's count.
     void refrechnewico();
     // Removes the last tile that carries item `ID`; false when none does.
     bool deletenewicofromid(qint64 ID);
+    // Removes `tile`, one of this pane's, whose item was deleted, and packs the rest.
+    void removeTile(myQLabel* tile);
     // Removes every tile; no title is rewritten.
     void deletenewico();
     // Shows exactly `items`, in order: the result of deletenewico() and then newico() for each
@@ -55,19 +70,39 @@ public:
 
     int tileCount() const;
     void setVisible(bool visible) override;
-    // The tiles in grid order (makes pending tiles first).
+    // Every tile in grid order: makes the tiles not made yet (reads the records first if
+    // needed). For callers that must see every tile; the window itself never needs to.
     QList<myQLabel*> tiles();
+    // The tiles that exist now, in grid order.
+    QList<myQLabel*> madeTiles() const;
+    // The records in grid order (reads them first if needed).
+    QList<Item> records();
 
 protected:
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dragMoveEvent(QDragMoveEvent* event) override;
     void dropEvent(QDropEvent* event) override;
     void showEvent(QShowEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
 
 private:
-    void makePendingTiles();
-    void placeTile(myQLabel* tile, int index);
+    // Makes the tiles of the rows in view, if the pane is shown.
+    void fillView();
+    // Makes the missing tiles of rows `first` to `last`.
+    void makeRows(int first, int last);
+    // Gives every row of records a tile's height, and rows past them none.
+    void fitRows();
+    // Puts the made tiles from `from` on in their cells again.
+    void repack(int from);
+    void eraseAt(qsizetype index);
+    QScrollArea* scrollArea();
 
-    QList<Item> m_pending;
-    bool m_tilesMade = false;
+    QList<Item> m_items;
+    QList<myQLabel*> m_tiles;    // one per record, null until made
+    std::optional<int> m_unread; // the count of a pane whose records are not read yet
+    QList<Item> m_added;         // items added to it since
+    int m_rows = 0;
+    bool m_areaFound = false;
+    QPointer<QScrollArea> m_area;
 };

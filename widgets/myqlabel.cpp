@@ -58,6 +58,7 @@ void myQLabel::setItem(const Item& item)
     sub.type = QString::number(item.type);
     sub.filepath = item.filepath;
     sub.ID = item.ID;
+    sub.cid = item.cid;
     // The picture is painted where a background image of the pane's tile rule would stand,
     // rather than set through a style sheet of the tile's own: a sheet per tile is parsed and
     // polished per tile (thousands of them), and a file name is no style sheet text (quotes in
@@ -68,9 +69,9 @@ void myQLabel::setItem(const Item& item)
     m_picture = QPixmap();
     m_pictureLoaded = false;
     setScaledContents(true);
-    setMinimumSize(72, 72);
-    setMaximumSize(72, 72);
-    setFixedWidth(72);
+    setMinimumSize(Side, Side);
+    setMaximumSize(Side, Side);
+    setFixedWidth(Side);
     priSetText(item.name);
     // A search tile given another item may keep its text, not its picture.
     update();
@@ -190,15 +191,9 @@ void myQLabel::deleteItem()
     runGuarded([this] {
         need::mysqlite->deleteTableLineNext(sub.ID);
         // Detached now, destroyed later: the rest of this handler still reads `next` and `sub`.
-        setParent(nullptr);
-        deleteLater();
-        next->refrechnewico();
-        if (next == need::searchPane()) {
-            // A search result stands for a tile of a category pane too: that one goes as well.
-            for (line_next* pane : std::as_const(need::arr_next)) {
-                if (pane->deletenewicofromid(sub.ID))
-                    break;
-            }
-        }
+        next->removeTile(this);
+        // A search result stands for a tile of its category's pane too: that one goes as well.
+        if (next == need::searchPane())
+            need::removeFromCategory(sub.cid, sub.ID);
     });
 }

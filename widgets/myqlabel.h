@@ -16,11 +16,15 @@ class myQLabel : public QLabel
 
 public:
     explicit myQLabel(line_next* pane);
+
+    // A tile is a square of this side, whatever its item.
+    static constexpr int Side = 72;
     ~myQLabel() override;
 
     struct Sub
     {
         qint64 ID = 0;
+        qint64 cid = 0; // the item's container
         QString filepath;
         QString type;
     } sub;
