@@ -96,7 +96,8 @@ void MyWindow::makeRowsInView()
         return;
     // Until the window is shown the view has no height of its own: the window's stands in.
     const int screen = scrollArea->isVisible() ? scrollArea->viewport()->height() : height();
-    const int wanted = scrollArea->verticalScrollBar()->value() + 2 * screen;
+    // Half a screen ahead: a step of the wheel or of the scroll bar finds its rows made.
+    const int wanted = scrollArea->verticalScrollBar()->value() + screen + screen / 2;
     int filled = 0;
     for (const line* header : std::as_const(need::arr_line)) {
         filled += header->sizeHint().height();
