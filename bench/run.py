@@ -414,7 +414,8 @@ class Harness:
         def verdict(value, limit, plat, unit, judge_anywhere):
             if limit is None:
                 return "", ""
-            target = f"<= {limit:g} ms" if unit == "ms" else f"<= {limit:g} {TARGET_FLOOR_NAME}"
+            target = {"ms": f"<= {limit:g} ms", "ratio": f"<= {limit:g} {TARGET_FLOOR_NAME}",
+                      "times": f"<= {limit:g} x {TARGET_FLOOR_NAME}"}[unit]
             if self.args.quick:
                 # The targets are set for the full sizes; tiny databases say nothing about them.
                 return target, "not judged (quick)"
@@ -429,7 +430,8 @@ class Harness:
         def add_row(measure, plat, value, floors, fmt, n, limit=None, unit="ratio",
                     judge_anywhere=False):
             """One row: the value, each floor, the value's ratio to each floor and the verdict
-            on `limit` (a ratio to TARGET_FLOOR, or milliseconds when unit is "ms")."""
+            on `limit`: milliseconds when unit is "ms", else a ratio to TARGET_FLOOR ("times"
+            only writes it as a multiple, as for counts and memory)."""
             ratios = [value / floors[k] if value is not None and floors.get(k) else None
                       for k in floor_keys]
             compared = value if unit == "ms" else ratios[floor_keys.index(TARGET_FLOOR)]
@@ -468,7 +470,7 @@ class Harness:
             floors = {k: self.med(plat, ("rss-kib", k)) for k in floor_keys}
             for role, label, _ in self.databases:
                 add_row(f"peak RSS, {label}", plat, self.med(plat, ("rss-kib", "ondrel", role)),
-                        floors, fmt_kib, "", RSS_TARGETS.get(role))
+                        floors, fmt_kib, "", RSS_TARGETS.get(role), "times")
         for role, label, _ in self.databases:
             ir = self.instructions.get(("ondrel", role))
             if not ir:
@@ -479,7 +481,7 @@ class Harness:
                 limit = INSTRUCTION_TARGETS.get(role) if which == 0 else None
                 # Instruction counts do not depend on the platform's load: judged offscreen.
                 add_row(f"instructions, {label}, {title}", "offscreen", ir[which], floors,
-                        fmt_count, "1", limit, judge_anywhere=True)
+                        fmt_count, "1", limit, "times", judge_anywhere=True)
 
         header = ["measure", "platform", "ondrel (median)",
                   *(f"{short} (median)" for short in floor_names()),
