@@ -1,9 +1,16 @@
-// The floor for start-up: an empty main window of the launcher's size, shown, painted once and
-// ended. Reports the time from entering main to its first painted frame the way the launcher
-// does, so the two lines compare directly.
+// The floors for start-up: a main window of the launcher's size, shown, painted once and ended.
+// Reports the time from entering main to its first painted frame the way the launcher does, so
+// the lines compare directly.
+//
+//   bench_bare_window          an empty window (B): loading Qt and one frame
+//   bench_bare_window --text   one label with the launcher's four seed header titles (B-text):
+//                              B plus what any window with Chinese text pays for its first
+//                              frame, loading a font and its CJK fallbacks and shaping the text
 #include "firstframeprobe.h"
+#include "seedtitles.h"
 
 #include <QApplication>
+#include <QLabel>
 #include <QMainWindow>
 
 int main(int argc, char** argv)
@@ -11,9 +18,16 @@ int main(int argc, char** argv)
     QElapsedTimer clock;
     clock.start();
     QApplication app(argc, argv);
+    const bool withText = QCoreApplication::arguments().contains(QStringLiteral("--text"));
     QMainWindow window;
     window.resize(300, 500);
-    FirstFrameProbe probe(clock, "bare",
+    if (withText) {
+        // One title a line, from the top, as the headers are stacked.
+        auto* titles = new QLabel(bench::seedHeaderTitles().join(QLatin1Char('\n')));
+        titles->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+        window.setCentralWidget(titles);
+    }
+    FirstFrameProbe probe(clock, withText ? "bare-text" : "bare",
                           [] { std::fprintf(stderr, "bench-qt-version %s\n", qVersion()); });
     window.installEventFilter(&probe);
     window.show();

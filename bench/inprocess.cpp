@@ -1,7 +1,8 @@
-// Times what a user waits for inside the running launcher: expanding a large category, a
-// search with many results, a file drop. Builds the real main window on a prepared program
-// folder and acts through the calls a click or a drop makes, each action ending with the
-// frame that shows its result. Prints one "bench-action NAME MS [details]" line per action.
+// Times what a user waits for inside the running launcher: expanding a large category,
+// scrolling through it, a search with many results, a file drop. Builds the real main window on a
+// prepared program folder and acts through the calls a click or a drop makes, each action ending
+// with the frame that shows its result. Prints one "bench-action NAME MS [details]" line per
+// action.
 #include "app/mywindow.h"
 #include "app/need.h"
 #include "app/startup.h"
@@ -19,6 +20,8 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QMimeData>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QUrl>
@@ -144,6 +147,51 @@ Options parse(const QStringList& arguments)
     return o;
 }
 
+// The scroll area whose page holds `widget`, found as a user's wheel finds it: the nearest
+// enclosing one.
+QScrollArea* scrollAreaHolding(QWidget* widget)
+{
+    for (QWidget* w = widget->parentWidget(); w; w = w->parentWidget())
+        if (auto* area = qobject_cast<QScrollArea*>(w))
+            return area;
+    fail(QStringLiteral("no scroll area holds the pane"));
+}
+
+// Pages down from where the page stands to its end, one scroll bar page at a time (what Page
+// Down or a click in the bar's trough does), each step ending with the frame that shows it.
+// Tiles never painted before decode their pictures on the way, as they would for a user.
+void scrollToTheEnd(MyWindow& window, line_next* pane)
+{
+    QScrollBar* bar = scrollAreaHolding(pane)->verticalScrollBar();
+    if (bar->maximum() <= bar->value())
+        fail(QStringLiteral("the page of the expanded category does not scroll"));
+    const int start = bar->value();
+    const int pageStep = bar->pageStep();
+    if (pageStep <= 0)
+        fail(QStringLiteral("the scroll bar has no page step"));
+    QList<double> steps;
+    while (bar->value() < bar->maximum()) {
+        const int before = bar->value();
+        steps.append(measure(QStringLiteral("scroll-step"), [&] {
+            bar->setValue(bar->value() + pageStep);
+            settle(window);
+        }));
+        // A page whose end keeps moving away would otherwise never be left.
+        if (bar->value() <= before || steps.size() > 100000)
+            fail(QStringLiteral("the page stopped scrolling at %1 of %2")
+                     .arg(bar->value())
+                     .arg(bar->maximum()));
+    }
+    const QString details = QStringLiteral("steps=%1 page=%2px").arg(steps.size()).arg(pageStep);
+    report("scroll-step-median", median(steps), details);
+    report("scroll-step-worst", *std::max_element(steps.cbegin(), steps.cend()), details);
+    // Back where the user started, so the expands that follow show what they showed before.
+    bar->setValue(start);
+    settle(window);
+}
+
+// Expands the category (timed), scrolls its page to the end and back, collapses it and expands
+// it again (timed), and leaves it collapsed.
 void expandTwice(MyWindow& window, qint64 categoryId)
 {
     line* header = headerOf(categoryId);
@@ -157,6 +205,7 @@ void expandTwice(MyWindow& window, qint64 categoryId)
         fail(QStringLiteral("the category did not expand"));
     const QString tiles = QStringLiteral("tiles=%1").arg(pane->tileCount());
     report("expand-first", first, tiles);
+    scrollToTheEnd(window, pane);
     toggle(); // collapse
     report("expand-second", measure(QStringLiteral("expand-second"), toggle), tiles);
     toggle();

@@ -1,17 +1,21 @@
 #!/usr/bin/env python3
-"""Measures the launcher on large databases side by side with a bare Qt window (B).
+"""Measures the launcher on large databases side by side with two floors: a bare Qt window
+(B) and the same window showing the four seed header titles in one label (B-text).
 
     python3 bench/run.py             full sizes: wall times, peak memory, instruction counts
     python3 bench/run.py --quick     tiny sizes, one repetition (the ctest smoke pass)
     python3 bench/run.py --profile   also callgrind profiles of every measure (slow)
 
-Every figure is the median of its repetitions and is also given as a ratio to B measured in
-the same run on the same platform: the launcher and the bare window run interleaved
-(A B A B ...), so a machine that slows down slows both. Start-up is the time from entering
-main to the first painted frame, as both programs report it on stderr. The launcher is measured
-as bench_ondrel: its own start-up with a probe that reports that frame and ends the program (the
-shipped executable has no such exit). The in-process actions (expand, search, drop) come from
-bench_inprocess and are divided by B's start-up.
+Every figure is the median of its repetitions and is also given as a ratio to each floor
+measured in the same run on the same platform: the launcher and the floors run interleaved
+(A B B-text A B B-text ...), so a machine that slows down slows all three. B-text pays what
+any window with Chinese text pays for its first frame (a font and its CJK fallbacks), which B
+does not; the targets are set against B-text. Start-up is the time from entering main to the
+first painted frame, as all three report it on stderr. The launcher is measured as
+bench_ondrel: its own start-up with a probe that reports that frame and ends the program (the
+shipped executable has no such exit). The in-process actions (expand, scroll, search, drop)
+come from bench_inprocess and are divided by the floors' start-up; the scroll step is also
+judged in milliseconds.
 
 Exit status 1 means a measurement could not be taken (a program failed or printed nothing);
 whether a target is met never changes the exit status.
@@ -33,48 +37,71 @@ import time
 
 # The launcher with its first-frame probe, as copied beside each prepared line.db.
 LAUNCHER = "bench_ondrel"
-FIRST_FRAME = re.compile(r"^(ondrel|bare)-first-frame-ms ([0-9.]+)$", re.M)
+FIRST_FRAME = re.compile(r"^(ondrel|bare|bare-text)-first-frame-ms ([0-9.]+)$", re.M)
 QT_VERSION = re.compile(r"^bench-qt-version (\S+)$", re.M)
 ACTION = re.compile(r"^bench-action (\S+) ([0-9.]+) ?(.*)$", re.M)
 
-# (label, generator arguments); the last database is also the one the actions run on.
+# The two floors: (key, program arguments, label in the table).
+FLOORS = [
+    ("bare", [], "bare window (B)"),
+    ("bare-text", ["--text"], "bare window with the seed titles (B-text)"),
+]
+# The floor every target is set against.
+TARGET_FLOOR = "bare-text"
+TARGET_FLOOR_NAME = "B-text"
+
+# (role, label, generator arguments). The roles name what a database is for, so that the
+# targets and the in-process actions find theirs in the full and the quick set alike: the
+# actions run on "actions"; "many" has ten times its items and categories.
 FULL_DATABASES = [
-    ("seed database", ["--seed-only"]),
-    ("1,000 items / 20 categories", ["--items", "1000", "--categories", "20"]),
-    ("10,000 items / 100 categories",
+    ("seed", "seed database", ["--seed-only"]),
+    ("small", "1,000 items / 20 categories", ["--items", "1000", "--categories", "20"]),
+    ("actions", "10,000 items / 100 categories",
      ["--items", "10000", "--categories", "100", "--big", "1000", "--tagged", "1000"]),
+    ("many", "100,000 items / 1,000 categories",
+     ["--items", "100000", "--categories", "1000", "--big", "1000", "--tagged", "1000"]),
 ]
 QUICK_DATABASES = [
-    ("seed database", ["--seed-only"]),
-    ("100 items / 5 categories", ["--items", "100", "--categories", "5"]),
-    ("400 items / 10 categories",
+    ("seed", "seed database", ["--seed-only"]),
+    ("small", "100 items / 5 categories", ["--items", "100", "--categories", "5"]),
+    ("actions", "400 items / 10 categories",
      ["--items", "400", "--categories", "10", "--big", "80", "--tagged", "80"]),
+    ("many", "2,000 items / 200 categories",
+     ["--items", "2000", "--categories", "200", "--big", "80", "--tagged", "80"]),
 ]
+ACTIONS_ROLE = "actions"
 
+# (name printed by bench_inprocess, label, the action --profile counts for it or None)
 ACTIONS = [
-    ("expand-first", "first expand of the big category"),
-    ("expand-second", "second expand of the big category"),
-    ("search-first", "search, first"),
-    ("search-repeat", "search, repeated"),
-    ("drop-first", "file drop intake, first"),
-    ("drop-repeat", "file drop intake, repeated"),
-    ("commit-single-row", "single-row SQLite commit alone"),
-    ("window-build", "window built in-process, to its first frame"),
+    ("expand-first", "first expand of the big category", "expand-first"),
+    ("scroll-step-median", "scroll step of the expanded page, median", "scroll-step"),
+    ("scroll-step-worst", "scroll step of the expanded page, worst", None),
+    ("expand-second", "second expand of the big category", "expand-second"),
+    ("search-first", "search, first", "search-first"),
+    ("search-repeat", "search, repeated", "search-repeat"),
+    ("drop-first", "file drop intake, first", "drop-first"),
+    ("drop-repeat", "file drop intake, repeated", "drop-repeat"),
+    ("commit-single-row", "single-row SQLite commit alone", "commit-single-row"),
+    ("window-build", "window built in-process, to its first frame", None),
 ]
 
-# Targets: measure key -> (limit, what is compared). Wall ratios are judged under Xvfb.
+# Targets. Wall times and peak RSS are judged under Xvfb; ratios are to TARGET_FLOOR.
 WALL_TARGETS = {
-    ("startup", 0): 1.3,
-    ("startup", 1): 1.5,
-    ("startup", 2): 2.5,
-    ("action", "expand-first"): 1.0,
-    ("action", "search-first"): 1.0,
-    ("action", "search-repeat"): 1.0,
+    ("startup", "seed"): 1.3,
+    ("startup", "small"): 1.4,
+    ("startup", "actions"): 1.8,
+    ("startup", "many"): 3.0,
+    ("action", "expand-first"): 0.5,
+    ("action", "search-first"): 0.5,
+    ("action", "search-repeat"): 0.5,
     ("action", "drop-first"): 0.25,
-    ("action", "drop-repeat"): 0.25,
 }
-RSS_TARGET = 2.0
-INSTRUCTION_TARGET = 15.0
+# Absolute limits in milliseconds: a frame every 16 ms keeps a scroll smooth on a 60 Hz screen.
+MS_TARGETS = {
+    ("action", "scroll-step-median"): 16.0,
+}
+RSS_TARGETS = {"actions": 1.6}
+INSTRUCTION_TARGETS = {"actions": 4.0}  # to the first frame
 
 
 class MeasureError(Exception):
@@ -195,7 +222,7 @@ class Harness:
         self.runtime = os.path.join(self.work, "runtime")
         os.mkdir(self.runtime, 0o700)
         self.databases = QUICK_DATABASES if args.quick else FULL_DATABASES
-        self.folders = []
+        self.folders = {}  # role -> prepared program folder
         self.qt_version = "unknown"
         # samples[platform][key] -> list of numbers
         self.samples = {}
@@ -213,16 +240,28 @@ class Harness:
         self.samples.setdefault(plat, {}).setdefault(key, []).append(value)
 
     def prepare(self):
-        for i, (label, gen_args) in enumerate(self.databases):
-            folder = os.path.join(self.work, f"db{i}")
+        for role, label, gen_args in self.databases:
+            folder = os.path.join(self.work, f"db-{role}")
+            start = time.perf_counter()
             code, out, err, _, _ = run_child([self.gendb, folder, *gen_args], dict(os.environ),
                                              120)
             if code != 0:
                 raise MeasureError(describe_failure(f"generating {label}", code, out, err))
+            print(f"generated {label} in {time.perf_counter() - start:.1f} s", file=sys.stderr,
+                  flush=True)
             # The launcher reads line.db from its own folder: it runs from a copy there.
             shutil.copy2(self.ondrel, os.path.join(folder, LAUNCHER))
-            self.folders.append(folder)
-            self.details[f"db{i}"] = out.strip()
+            self.folders[role] = folder
+            self.details[f"db-{role}"] = out.strip()
+
+    def floor_cmd(self, key):
+        args = next(a for k, a, _ in FLOORS if k == key)
+        return [self.bare, *args]
+
+    def floors(self, plat, env):
+        """One start of each floor, in the order of FLOORS."""
+        for key, _, _ in FLOORS:
+            self.startup(plat, env, (key,), self.floor_cmd(key))
 
     def startup(self, plat, env, key, cmd):
         code, out, err, rss, _ = run_child(cmd, env, self.args.timeout)
@@ -240,7 +279,7 @@ class Harness:
         folder = os.path.join(self.work, "actions")
         shutil.rmtree(folder, ignore_errors=True)
         # Drops and commits write to the database: every run starts from the same copy.
-        shutil.copytree(self.folders[-1], folder)
+        shutil.copytree(self.folders[ACTIONS_ROLE], folder)
         cmd = [self.inprocess, folder, "--drops", str(self.args.drops),
                "--repeats", str(self.args.repeats)]
         code, out, err, _, _ = run_child(cmd, env, self.args.timeout * 4)
@@ -258,11 +297,12 @@ class Harness:
         for rep in range(self.args.reps):
             for plat in platforms:
                 env = platform_env(plat, xvfb, self.runtime)
-                for i, folder in enumerate(self.folders):
-                    self.startup(plat, env, ("ondrel", i), [os.path.join(folder, LAUNCHER)])
-                    self.startup(plat, env, ("bare",), [self.bare])
+                for role, _, _ in self.databases:
+                    folder = self.folders[role]
+                    self.startup(plat, env, ("ondrel", role), [os.path.join(folder, LAUNCHER)])
+                    self.floors(plat, env)
                 self.actions(plat, env)
-                self.startup(plat, env, ("bare",), [self.bare])
+                self.floors(plat, env)
             print(f"repetition {rep + 1}/{self.args.reps} done", file=sys.stderr, flush=True)
 
     # ---- instruction counts ----
@@ -291,13 +331,13 @@ class Harness:
             return
         env = platform_env("offscreen", None, self.runtime)
         out_dir = self.profile_dir()
-        programs = [(("bare",), [self.bare])]
-        programs += [(("ondrel", i), [os.path.join(self.folders[i], LAUNCHER)])
-                     for i in range(len(self.folders))]
+        programs = [((key,), self.floor_cmd(key)) for key, _, _ in FLOORS]
+        programs += [(("ondrel", role), [os.path.join(self.folders[role], LAUNCHER)])
+                     for role, _, _ in self.databases]
         for key, cmd in programs:
             name = "-".join(str(k) for k in key)
             out_file = os.path.join(out_dir, f"callgrind.startup-{name}")
-            # The first dump ends where the first frame is reported (both programs then call
+            # The first dump ends where the first frame is reported (every program then calls
             # exit()), the final one holds the shutdown; the whole run is their sum.
             try:
                 self.callgrind(cmd, env, out_file,
@@ -319,16 +359,16 @@ class Harness:
         out_dir = self.profile_dir()
         env = platform_env("offscreen", None, self.runtime)
         reports = []
-        for i, (label, _) in enumerate(self.databases):
-            startup_file = os.path.join(out_dir, f"callgrind.startup-ondrel-{i}.1")
+        for role, label, _ in self.databases:
+            startup_file = os.path.join(out_dir, f"callgrind.startup-ondrel-{role}.1")
             if os.path.exists(startup_file):
                 reports.append((f"start-up, {label}", startup_file))
-        for name, _ in ACTIONS:
-            if name == "window-build":
+        for _, _, name in ACTIONS:
+            if name is None:
                 continue
             folder = os.path.join(self.work, "profile-actions")
             shutil.rmtree(folder, ignore_errors=True)
-            shutil.copytree(self.folders[-1], folder)
+            shutil.copytree(self.folders[ACTIONS_ROLE], folder)
             out_file = os.path.join(out_dir, f"callgrind.action-{name}")
             try:
                 self.callgrind([self.inprocess, folder, "--drops", "2", "--repeats", "1",
@@ -361,80 +401,91 @@ class Harness:
         values = self.samples.get(plat, {}).get(key)
         return statistics.median(values) if values else None
 
+    def label(self, role):
+        return next(label for r, label, _ in self.databases if r == role)
+
     def table(self, platforms):
+        """The report as a Markdown table, and every judged target as (measure, value,
+        target, status)."""
         judged = "xvfb" if "xvfb" in platforms else None
         rows = []
         status_by_target = []
 
-        def verdict(ratio, limit, plat):
+        def verdict(value, limit, plat, unit, judge_anywhere):
             if limit is None:
                 return "", ""
+            target = {"ms": f"<= {limit:g} ms", "ratio": f"<= {limit:g} {TARGET_FLOOR_NAME}",
+                      "times": f"<= {limit:g} x {TARGET_FLOOR_NAME}"}[unit]
             if self.args.quick:
                 # The targets are set for the full sizes; tiny databases say nothing about them.
-                return f"<= {limit:g} B", "not judged (quick)"
-            if plat != judged:
-                return f"<= {limit:g} B", "(judged under Xvfb)" if judged else "n/a (no Xvfb)"
-            if ratio is None:
-                return f"<= {limit:g} B", "no data"
-            return f"<= {limit:g} B", "met" if ratio <= limit else "NOT met"
+                return target, "not judged (quick)"
+            if plat != judged and not judge_anywhere:
+                return target, "(judged under Xvfb)" if judged else "n/a (no Xvfb)"
+            if value is None:
+                return target, "no data"
+            return target, "met" if value <= limit else "NOT met"
+
+        floor_keys = [k for k, _, _ in FLOORS]
+
+        def add_row(measure, plat, value, floors, fmt, n, limit=None, unit="ratio",
+                    judge_anywhere=False):
+            """One row: the value, each floor, the value's ratio to each floor and the verdict
+            on `limit`: milliseconds when unit is "ms", else a ratio to TARGET_FLOOR ("times"
+            only writes it as a multiple, as for counts and memory)."""
+            ratios = [value / floors[k] if value is not None and floors.get(k) else None
+                      for k in floor_keys]
+            compared = value if unit == "ms" else ratios[floor_keys.index(TARGET_FLOOR)]
+            target, status = verdict(compared, limit, plat, unit, judge_anywhere)
+            rows.append([measure, plat, fmt(value), *(fmt(floors.get(k)) for k in floor_keys),
+                         *(fmt_ratio(r) for r in ratios), n, target, status])
+            if status in ("met", "NOT met"):
+                shown = fmt_ms(compared) if unit == "ms" else f"{compared:.3f}"
+                status_by_target.append((measure, shown, target, status))
+
+        def count(plat, key):
+            return str(len(self.samples.get(plat, {}).get(key, [])))
 
         for plat in platforms:
-            bare = self.med(plat, ("startup-ms", "bare"))
-            nbare = len(self.samples.get(plat, {}).get(("startup-ms", "bare"), []))
-            rows.append(["start-up, bare window (B)", plat, fmt_ms(bare), fmt_ms(bare), "1.00",
-                         str(nbare), "", ""])
-            for i, (label, _) in enumerate(self.databases):
-                value = self.med(plat, ("startup-ms", "ondrel", i))
-                ratio = value / bare if value is not None and bare else None
-                target, status = verdict(ratio, WALL_TARGETS.get(("startup", i)), plat)
-                n = len(self.samples.get(plat, {}).get(("startup-ms", "ondrel", i), []))
-                rows.append([f"start-up, {label}", plat, fmt_ms(value), fmt_ms(bare),
-                             fmt_ratio(ratio), str(n), target, status])
-                if status in ("met", "NOT met"):
-                    status_by_target.append((f"start-up, {label}", ratio, target, status))
-            for name, label in ACTIONS:
-                value = self.med(plat, ("action", name))
-                ratio = value / bare if value is not None and bare else None
-                target, status = verdict(ratio, WALL_TARGETS.get(("action", name)), plat)
-                # What was measured (tiles=1000, cid=...), not how often.
+            floors = {k: self.med(plat, ("startup-ms", k)) for k in floor_keys}
+            for key, _, label in FLOORS:
+                add_row(f"start-up, {label}", plat, floors[key], floors, fmt_ms,
+                        count(plat, ("startup-ms", key)))
+            for role, label, _ in self.databases:
+                key = ("startup-ms", "ondrel", role)
+                add_row(f"start-up, {label}", plat, self.med(plat, key), floors, fmt_ms,
+                        count(plat, key), WALL_TARGETS.get(("startup", role)))
+            for name, label, _ in ACTIONS:
+                key = ("action", name)
+                # What was measured (tiles=1000, steps=...), not how often.
                 shown = [t for t in self.details.get(name, "").split()
                          if not t.startswith("median-of=")]
                 detail = f" ({', '.join(shown)})" if shown else ""
-                n = len(self.samples.get(plat, {}).get(("action", name), []))
-                rows.append([f"{label}{detail}", plat, fmt_ms(value), fmt_ms(bare),
-                             fmt_ratio(ratio), str(n), target, status])
-                if status in ("met", "NOT met"):
-                    status_by_target.append((f"{label}{detail}", ratio, target, status))
+                if key in MS_TARGETS:
+                    limit, unit = MS_TARGETS[key], "ms"
+                else:
+                    limit, unit = WALL_TARGETS.get(key), "ratio"
+                add_row(f"{label}{detail}", plat, self.med(plat, key), floors, fmt_ms,
+                        count(plat, key), limit, unit)
         for plat in platforms:
-            bare = self.med(plat, ("rss-kib", "bare"))
-            for i, (label, _) in enumerate(self.databases):
-                value = self.med(plat, ("rss-kib", "ondrel", i))
-                ratio = value / bare if value is not None and bare else None
-                target, status = ("", "")
-                if i == len(self.databases) - 1:
-                    target, status = verdict(ratio, RSS_TARGET, plat)
-                    if status in ("met", "NOT met"):
-                        status_by_target.append((f"peak RSS, {label}", ratio, target, status))
-                rows.append([f"peak RSS, {label}", plat, fmt_kib(value), fmt_kib(bare),
-                             fmt_ratio(ratio), "", target, status])
-        bare_ir = self.instructions.get(("bare",))
-        for i, (label, _) in enumerate(self.databases):
-            ir = self.instructions.get(("ondrel", i))
-            if not ir or not bare_ir:
+            floors = {k: self.med(plat, ("rss-kib", k)) for k in floor_keys}
+            for role, label, _ in self.databases:
+                add_row(f"peak RSS, {label}", plat, self.med(plat, ("rss-kib", "ondrel", role)),
+                        floors, fmt_kib, "", RSS_TARGETS.get(role), "times")
+        for role, label, _ in self.databases:
+            ir = self.instructions.get(("ondrel", role))
+            if not ir:
                 continue
             for which, title in ((0, "to the first frame"), (1, "whole run")):
-                ratio = ir[which] / bare_ir[which]
-                target, status = "", ""
-                if i == len(self.databases) - 1 and which == 0 and not self.args.quick:
-                    target = f"<= {INSTRUCTION_TARGET:g} x bare"
-                    status = "met" if ratio <= INSTRUCTION_TARGET else "NOT met"
-                    status_by_target.append((f"instructions, {label}", ratio, target, status))
-                rows.append([f"instructions, {label}, {title}", "offscreen",
-                             f"{ir[which]:,}", f"{bare_ir[which]:,}", fmt_ratio(ratio), "1",
-                             target, status])
+                floors = {k: self.instructions[(k,)][which] for k in floor_keys
+                          if (k,) in self.instructions}
+                limit = INSTRUCTION_TARGETS.get(role) if which == 0 else None
+                # Instruction counts do not depend on the platform's load: judged offscreen.
+                add_row(f"instructions, {label}, {title}", "offscreen", ir[which], floors,
+                        fmt_count, "1", limit, "times", judge_anywhere=True)
 
-        header = ["measure", "platform", "ondrel (median)", "B (median)", "ratio to B", "n",
-                  "target", "status"]
+        header = ["measure", "platform", "ondrel (median)",
+                  *(f"{short} (median)" for short in floor_names()),
+                  *(f"ratio to {short}" for short in floor_names()), "n", "target", "status"]
         lines = ["| " + " | ".join(header) + " |", "|" + "---|" * len(header)]
         lines += ["| " + " | ".join(r) + " |" for r in rows]
         return "\n".join(lines), status_by_target
@@ -455,7 +506,7 @@ class Harness:
     def dump_json(self, path):
         data = {
             "machine": self.machine(),
-            "databases": [label for label, _ in self.databases],
+            "databases": {role: label for role, label, _ in self.databases},
             "samples": {plat: {"/".join(str(k) for k in key): v for key, v in keys.items()}
                         for plat, keys in self.samples.items()},
             "instructions": {"-".join(str(k) for k in key): v
@@ -474,6 +525,15 @@ def top_lines(annotation, count):
             body = [l for l in lines[i + 1:] if l.strip() and not l.startswith("-")]
             return [l[:160] for l in body[:count]]
     return lines[:count]
+
+
+def floor_names():
+    """The floors' short names, B and B-text, in the order of FLOORS."""
+    return [re.search(r"\((.+)\)$", label).group(1) for _, _, label in FLOORS]
+
+
+def fmt_count(value):
+    return "—" if value is None else f"{value:,}"
 
 
 def fmt_ms(value):
@@ -551,13 +611,14 @@ def main():
         table, targets = harness.table(platforms)
         print(f"Machine: {harness.machine()}")
         print(f"Command: python3 bench/run.py {' '.join(sys.argv[1:])}".rstrip())
-        print(f"Repetitions: {args.reps}, interleaved with the bare window; "
-              f"databases: {', '.join(label for label, _ in harness.databases)}\n")
+        print(f"Repetitions: {args.reps}, interleaved with the floors (A B B-text A B B-text "
+              f"...); databases: {', '.join(label for _, label, _ in harness.databases)}; "
+              f"in-process actions on {harness.label(ACTIONS_ROLE)}\n")
         print(table)
         if targets:
             print("\nTargets:")
-            for name, ratio, target, status in targets:
-                print(f"- {name}: {ratio:.3f} ({target}): {status}")
+            for name, value, target, status in targets:
+                print(f"- {name}: {value} ({target}): {status}")
         if args.profile:
             harness.profile()
         if args.json:

@@ -1,7 +1,9 @@
 #include "app/startup.h"
 #include "benchdb.h"
 #include "core/ondrelerror.h"
+#include "seedtitles.h"
 #include "storage/mysqlite.h"
+#include "widgets/line.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -235,6 +237,18 @@ private Q_SLOTS:
         QCOMPARE(db.SelectTableLine().size(), 4);
         QVERIFY(db.SceashLineNext(QString()).isEmpty());
         QVERIFY(!QFile::exists(folder(QStringLiteral("p/skn"))));
+    }
+
+    // The text floor shows these titles without the launcher; a seed row renamed or added in
+    // storage must show up here, or the floor would measure a different text.
+    void textFloorShowsTheHeadersOfAFirstStart()
+    {
+        bench::writeSeedDatabase(folder(QStringLiteral("p")));
+        MySqlite db(folder(QStringLiteral("p")));
+        QStringList titles;
+        for (const Category& c : db.SelectTableLine())
+            titles << headerTitle(c.name, db.SelectLineNextCount(int(c.ID)));
+        QCOMPARE(bench::seedHeaderTitles(), titles);
     }
 
     void workingDirectoryIsKept()
