@@ -9,6 +9,7 @@
 #include "need.h"
 #include "storage/launchoptionsstore.h"
 #include "storage/mysqlite.h"
+#include "widgets/keynav.h"
 #include "widgets/line.h"
 #include "widgets/line_next.h"
 #include "widgets/mybutton.h"
@@ -16,10 +17,12 @@
 #include "widgets/popupmenu.h"
 
 #include <QApplication>
+#include <QKeyEvent>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QShortcut>
 #include <QSpacerItem>
 #include <QWindow>
 
@@ -57,6 +60,7 @@ MyWindow::MyWindow()
                {QStringLiteral("赞助开发"), QStringLiteral(":/skn/images/赞助开发.png")}});
     connect(popMenu, &QMenu::triggered, this, &MyWindow::menu_action);
     inserbottomButton();
+    setUpKeyboard();
     inisqliteset();
     systemMove = [this] {
         QWindow* window = windowHandle();
@@ -171,6 +175,10 @@ line* MyWindow::makeRow(qint64 ID, const QString& title, int count)
     pane->header = header;
     if (m_rowHeight == 0)
         m_rowHeight = header->sizeHint().height();
+    const qsizetype at = need::arr_line.size() - 1;
+    QWidget::setTabOrder(at > 0 ? static_cast<QWidget*>(need::arr_line.at(at - 1)->pushButton_fl)
+                                : lineEdit1,
+                         header->pushButton_fl);
     return header;
 }
 
@@ -201,6 +209,29 @@ void MyWindow::insert_order()
             pane->newico(item);
         layouts[i]->addWidget(pane);
     }
+}
+
+void MyWindow::setUpKeyboard()
+{
+    // The Tab chain is the search box, then the header titles in page order (each row joins it
+    // when made). The other buttons are the mouse's: taking the focus on a click, they would
+    // take it from the search box, and their looks show no focus.
+    const QList<QPushButton*> buttons = findChildren<QPushButton*>();
+    for (QPushButton* button : buttons) {
+        if (button->objectName() != QLatin1String("pushButton_fl"))
+            button->setFocusPolicy(Qt::NoFocus);
+    }
+    // A page's scroll area would take the focus from a click on a tile, and hand it to the next
+    // header title, shown focused, when its page is turned away.
+    const QList<QScrollArea*> areas = findChildren<QScrollArea*>();
+    for (QScrollArea* area : areas)
+        area->setFocusPolicy(Qt::NoFocus);
+    lineEdit1->installEventFilter(this);
+    auto* find = new QShortcut(QKeySequence::Find, this);
+    connect(find, &QShortcut::activated, this, [this] {
+        lineEdit1->setFocus(Qt::ShortcutFocusReason);
+        lineEdit1->selectAll();
+    });
 }
 
 void MyWindow::inserbottomButton()
@@ -235,6 +266,10 @@ void MyWindow::inserbottomButton()
 
 bool MyWindow::eventFilter(QObject* watched, QEvent* event)
 {
+    if (watched == lineEdit1) {
+        return event->type() == QEvent::KeyPress &&
+               keynav::searchKey(static_cast<QKeyEvent*>(event));
+    }
     QMainWindow::eventFilter(watched, event);
     switch (event->type()) {
     case QEvent::MouseButtonPress:
@@ -302,6 +337,9 @@ void MyWindow::mypanclick()
             continue;
         }
         buttons[i]->setChecked(true);
+        // A tile of the page turned away would hand the focus down the Tab chain.
+        if (stackedWidget->isAncestorOf(QApplication::focusWidget()))
+            lineEdit1->setFocus(Qt::OtherFocusReason);
         if (i == 4) {
             const bool searched = runGuarded([this] {
                 line_next* pane = need::searchPane();

@@ -95,6 +95,8 @@ private:
     // Shows one of the child windows centred over this one (by its winmove).
     template <class Child> void openChild(Child* child);
 
+    // The Tab chain, the keys of the search box and Ctrl+F.
+    void setUpKeyboard();
     // Gives the page just turned to its final layout before the next frame is painted.
     void fitPageToItsTiles();
 

@@ -5,12 +5,14 @@
 #include "app/runguarded.h"
 #include "dialogs/messagebox.h"
 #include "droppath.h"
+#include "keynav.h"
 #include "line_next.h"
 #include "popupmenu.h"
 #include "storage/mysqlite.h"
 
 #include <QDragEnterEvent>
 #include <QDropEvent>
+#include <QKeyEvent>
 #include <QMenu>
 #include <QRegularExpression>
 
@@ -37,6 +39,19 @@ line::line(QWidget* host)
     setContextMenuPolicy(Qt::CustomContextMenu);
     connect(this, &QWidget::customContextMenuRequested, this, &line::on_context_menu);
     setupUi(this);
+    // One stop of the Tab chain per header, its title, reached only from the keyboard: a click
+    // leaves the focus where it was, so the mouse never shows a focused title.
+    pushButton_down->setFocusPolicy(Qt::NoFocus);
+    pushButton_fl->setFocusPolicy(Qt::TabFocus);
+    pushButton_fl->installEventFilter(this);
+}
+
+bool line::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == pushButton_fl && event->type() == QEvent::KeyPress &&
+        keynav::headerKey(this, static_cast<QKeyEvent*>(event)))
+        return true;
+    return QMainWindow::eventFilter(watched, event);
 }
 
 line::~line()

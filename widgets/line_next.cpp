@@ -10,6 +10,7 @@
 #include <QDropEvent>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QSet>
 
 namespace {
 constexpr int Columns = 4;
@@ -37,10 +38,13 @@ void line_next::load()
     // Read in the order the pane's own query gives, which is the order its tiles would have had
     // if they had been read at start-up: items dropped since then were written after them.
     QList<Item> read = need::mysqlite->SelectTableLineNext(int(ID));
-    // An item added since is in the database already when it was dropped (it came with the
-    // read, as it is); one given only to the pane follows the read.
+    // An item dropped since was written before it was added: the read has it already, under
+    // its ID. One given only to the pane follows the read.
+    QSet<qint64> stored;
+    for (const Item& item : std::as_const(read))
+        stored.insert(item.ID);
     for (const Item& item : std::as_const(m_added)) {
-        if (!read.contains(item))
+        if (!stored.contains(item.ID))
             read.append(item);
     }
     m_added.clear();
@@ -67,6 +71,20 @@ QList<myQLabel*> line_next::tiles()
     load();
     makeRows(0, m_rows - 1);
     return m_tiles;
+}
+
+myQLabel* line_next::tileAt(int index)
+{
+    load();
+    if (index < 0 || index >= m_items.size())
+        return nullptr;
+    makeRows(index / Columns, index / Columns);
+    return m_tiles.at(index);
+}
+
+int line_next::indexOfTile(const myQLabel* tile) const
+{
+    return int(m_tiles.indexOf(const_cast<myQLabel*>(tile)));
 }
 
 QList<myQLabel*> line_next::madeTiles() const

@@ -77,6 +77,10 @@ public:
     QList<myQLabel*> madeTiles() const;
     // The records in grid order (reads them first if needed).
     QList<Item> records();
+    // Tile `index`, made if it was not; null when there is none.
+    myQLabel* tileAt(int index);
+    // The place of `tile` in the grid order; -1 when it is not one of this pane's.
+    int indexOfTile(const myQLabel* tile) const;
 
 protected:
     void dragEnterEvent(QDragEnterEvent* event) override;

@@ -4,11 +4,14 @@
 #include "app/need.h"
 #include "app/runguarded.h"
 #include "dialogs/messagebox.h"
+#include "keynav.h"
 #include "line_next.h"
 #include "platform/shell.h"
 #include "popupmenu.h"
 #include "storage/mysqlite.h"
 
+#include <QApplication>
+#include <QKeyEvent>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
@@ -88,8 +91,9 @@ void myQLabel::paintEvent(QPaintEvent* event)
     if (m_picture.isNull())
         return;
     // Top centre of the padding box, no repeat: the box shrinks by the 1-pixel border that
-    // the tile rule draws under the pointer. The picture (48 px high) ends above the name.
-    const int border = underMouse() ? 1 : 0;
+    // the tile rule draws under the pointer and on the focused tile. The picture (48 px high) ends
+    // above the name.
+    const int border = underMouse() || hasFocus() ? 1 : 0;
     const QRect box = rect().adjusted(border, border, -border, -border);
     const QSize size = m_picture.deviceIndependentSize().toSize();
     QPainter painter(this);
@@ -132,9 +136,39 @@ void myQLabel::open()
         need::myshow->close();
 }
 
+void myQLabel::launch()
+{
+    open();
+}
+
+void myQLabel::keyPressEvent(QKeyEvent* event)
+{
+    if (keynav::tileKey(this, event))
+        event->accept();
+    else
+        QLabel::keyPressEvent(event);
+}
+
+// The focus border is drawn by the pane's tile rule; a label that takes no focus of its own
+// accord is not repainted by Qt when it gains or loses it.
+void myQLabel::focusInEvent(QFocusEvent* event)
+{
+    QLabel::focusInEvent(event);
+    update();
+}
+
+void myQLabel::focusOutEvent(QFocusEvent* event)
+{
+    QLabel::focusOutEvent(event);
+    update();
+}
+
 void myQLabel::mousePressEvent(QMouseEvent* event)
 {
     m_inDoubleClick = false;
+    // The mouse takes over: a tile focused from the keyboard shows its border no longer.
+    if (qobject_cast<myQLabel*>(QApplication::focusWidget()))
+        keynav::focusSearch(QString());
     // Not taken: a press still reaches the pane and the window as before.
     QLabel::mousePressEvent(event);
 }

@@ -35,6 +35,8 @@ public:
     // Shows `name` elided at the right to the tile's width.
     void priSetText(const QString& name);
     QMenu* menu();
+    // Opens the item as a click does: the after-open action follows, a failure is shown.
+    void launch();
 
     // A tile's size is fixed: its hints cannot change its geometry, and measuring its text for
     // them (once per tile on every grid layout) costs more than everything else a tile does.
@@ -50,6 +52,9 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
 
 private:
     void open();

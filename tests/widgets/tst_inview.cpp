@@ -204,6 +204,31 @@ private Q_SLOTS:
         QCOMPARE(title(298), QStringLiteral("c299 {1}"));
     }
 
+    // A category never opened keeps its items in the database: what is dropped on it and then
+    // deleted from the results before it is opened must count and show once.
+    void dropsAndDeletesOnACategoryNeverOpened()
+    {
+        MyWindow* w = f->startShown();
+        QVERIFY(w);
+        QVERIFY(dropTextAcceptedOnDrop(header(0), f->pathOfNewFile(QStringLiteral("red-memo"))));
+        QVERIFY(dropTextAcceptedOnDrop(header(1), f->pathOfNewFile(QStringLiteral("blue-memo"))));
+        QVERIFY(dropTextAcceptedOnDrop(header(0), f->pathOfNewFile(QStringLiteral("green"))));
+        QCOMPARE(title(0), QStringLiteral("常用软件 {2}"));
+        QVERIFY(categoryPane(0)->madeTiles().isEmpty());
+
+        search(w, QStringLiteral("memo"));
+        QCOMPARE(tileTexts(searchPane()),
+                 (QStringList{QStringLiteral("red-memo"), QStringLiteral("blue-memo")}));
+        contextMenu(searchPane()->tiles().first(), QStringLiteral("删除"));
+        QCOMPARE(title(0), QStringLiteral("常用软件 {1}"));
+        QCOMPARE(title(1), QStringLiteral("不常用软件 {1}"));
+
+        w->pushButton_pan1->click();
+        clickMarker(0);
+        QCOMPARE(tileTexts(categoryPane(0)), QStringList{QStringLiteral("green")});
+        QCOMPARE(title(0), QStringLiteral("常用软件 {1}"));
+    }
+
     void anOpenedCategoryMakesTheTilesInViewAsItScrolls()
     {
         fillCatalogue();
