@@ -309,7 +309,7 @@ cmake -S . -B "$build" -G Ninja \
     -DCMAKE_TOOLCHAIN_FILE="$qt_prefix/lib/cmake/Qt6/qt.toolchain.cmake" \
     -DQT_CHAINLOAD_TOOLCHAIN_FILE="$toolchain" -DCMAKE_BUILD_TYPE=Release \
     -DCMAKE_FIND_ROOT_PATH="$qt_prefix;$deps_prefix;$icu_prefix;/usr/$triple" \
-    -DCMAKE_PREFIX_PATH="$deps_prefix" -DONDREL_BUILD_BENCH=OFF \
+    -DCMAKE_PREFIX_PATH="$deps_prefix" -DICU_ROOT="$icu_prefix" -DONDREL_BUILD_BENCH=OFF \
     -DCMAKE_CROSSCOMPILING_EMULATOR="$wine_run" \
     -DONDREL_RUNTIME_DLLS="$runtime_dlls" \
     -DONDREL_PLATFORM_PLUGIN="$qt_prefix/plugins/platforms/qwindows.dll" \

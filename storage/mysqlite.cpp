@@ -2,6 +2,7 @@
 
 #include "core/launchoptions.h"
 #include "core/ondrelerror.h"
+#include "core/pinyin.h"
 
 #include <QDir>
 #include <QFile>
@@ -139,6 +140,28 @@ Item readItem(const Statement& s, SharedTexts* icons = nullptr)
     item.type = int(s.integer(4));
     item.filepath = s.text(5);
     return item;
+}
+
+// pinyin_match(name, query): whether the name matches the query, already made by
+// PinyinMatcher::query, by pinyin. Called by SQLite, so nothing may be thrown through it: an
+// error becomes the statement's error, which Statement throws as an OndrelError.
+void pinyinMatch(sqlite3_context* context, int, sqlite3_value** args)
+{
+    try {
+        auto* matcher = static_cast<PinyinMatcher*>(sqlite3_user_data(context));
+        const auto* name = reinterpret_cast<const char*>(sqlite3_value_text(args[0]));
+        const int nameSize = sqlite3_value_bytes(args[0]);
+        const auto* query = reinterpret_cast<const char*>(sqlite3_value_text(args[1]));
+        const int querySize = sqlite3_value_bytes(args[1]);
+        const bool match =
+            name && query &&
+            matcher->matches(QString::fromUtf8(name, nameSize), QByteArrayView(query, querySize));
+        sqlite3_result_int(context, match ? 1 : 0);
+    } catch (const std::exception& e) {
+        sqlite3_result_error(context, e.what(), -1);
+    } catch (...) {
+        sqlite3_result_error(context, "pinyin: unknown error", -1);
+    }
 }
 
 } // namespace
@@ -337,6 +360,35 @@ QList<Item> MySqlite::SceashLineNext(const QString& name)
         QByteArray(kItemColumns) + "WHERE name LIKE '%' || ? || '%' ORDER BY ID";
     Statement s(m_db, sql.constData());
     s.bind(1, name);
+    QList<Item> rows;
+    SharedTexts icons;
+    while (s.step())
+        rows.append(readItem(s, &icons));
+    return rows;
+}
+
+QList<Item> MySqlite::SceashLineNextPinyin(const QString& name)
+{
+    const QByteArray query = PinyinMatcher::query(name);
+    if (query.isEmpty())
+        return {};
+    if (!m_pinyin) {
+        auto matcher = std::make_unique<PinyinMatcher>();
+        // Direct only: a view or trigger in a hand-made line.db cannot call it.
+        if (sqlite3_create_function_v2(
+                m_db, "pinyin_match", 2, SQLITE_UTF8 | SQLITE_DETERMINISTIC | SQLITE_DIRECTONLY,
+                matcher.get(), pinyinMatch, nullptr, nullptr, nullptr) != SQLITE_OK)
+            fail("cannot add the pinyin search");
+        m_pinyin = std::move(matcher);
+    }
+    // One scan: the first condition is SceashLineNext's, negated, so what that search returns
+    // for the same text is left out here (and its rows are not read by pinyin at all).
+    static const QByteArray sql = QByteArray(kItemColumns) +
+                                  "WHERE NOT (name LIKE '%' || ?1 || '%') AND "
+                                  "pinyin_match(name, ?2) ORDER BY ID";
+    Statement s(m_db, sql.constData());
+    s.bind(1, name);
+    s.bind(2, QString::fromLatin1(query));
     QList<Item> rows;
     SharedTexts icons;
     while (s.step())

@@ -5,9 +5,11 @@
 #include <QHash>
 #include <QList>
 #include <QString>
+#include <memory>
 #include <optional>
 #include <utility>
 
+class PinyinMatcher;
 struct sqlite3;
 struct sqlite3_stmt;
 
@@ -42,6 +44,12 @@ public:
     QList<Category> SelectTableLine();
     QList<Item> SelectTableLineNext(int cid);
     QList<Item> SceashLineNext(const QString& name);
+    // What the search adds after SceashLineNext(name): the items whose names match `name` by
+    // pinyin (core/pinyin.h) and that SceashLineNext(name) does not return, in table order.
+    // Empty unless `name` is a pinyin query (ASCII letters and spaces only). The first call
+    // creates the matcher; it keeps every name's syllables, so a repeated search reads none
+    // again.
+    QList<Item> SceashLineNextPinyin(const QString& name);
     int SelectLineNextCount(int cid, const std::optional<QString>& name = std::nullopt);
     // Header counts for every container in one scan: cid -> number of items.
     QHash<int, int> countsByCid();
@@ -58,4 +66,6 @@ private:
 
     sqlite3* m_db = nullptr;
     QString m_path;
+    // Made by the first pinyin search, and known to the connection as pinyin_match().
+    std::unique_ptr<PinyinMatcher> m_pinyin;
 };

@@ -281,6 +281,100 @@ private Q_SLOTS:
         QCOMPARE(found, expected);
     }
 
+    // The search page lists SceashLineNext(text) and then SceashLineNextPinyin(text). Rows of
+    // every kind of container, two with the same name, and a name that both searches match.
+    void pinyinSearch_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QStringList>("ordinary");
+        QTest::addColumn<QStringList>("pinyin");
+        const QString report = QStringLiteral("报告");
+        QTest::newRow("initials: the Latin name found by both is listed once")
+            << QStringLiteral("bg") << QStringList{QStringLiteral("bg工具")}
+            << QStringList{report, QStringLiteral("报告模板"), QStringLiteral("白果"), report};
+        QTest::newRow("full syllables with a space")
+            << QStringLiteral("bao gao") << QStringList()
+            << QStringList{report, QStringLiteral("报告模板"), report};
+        QTest::newRow("capitals") << QStringLiteral("BGMB") << QStringList()
+                                  << QStringList{QStringLiteral("报告模板")};
+        QTest::newRow("a fixed page's item")
+            << QStringLiteral("jsb") << QStringList() << QStringList{QStringLiteral("记事本")};
+        QTest::newRow("Latin names are left to the ordinary search")
+            << QStringLiteral("note") << QStringList{QStringLiteral("Notepad")} << QStringList();
+        QTest::newRow("Chinese text: nothing more")
+            << report << QStringList{report, QStringLiteral("报告模板"), report} << QStringList();
+        QTest::newRow("a digit in the text: nothing more")
+            << QStringLiteral("bg1") << QStringList() << QStringList();
+        QTest::newRow("empty text: nothing more") << QString()
+                                                  << QStringList{report,
+                                                                 QStringLiteral("报告模板"),
+                                                                 QStringLiteral("bg工具"),
+                                                                 QStringLiteral("白果"),
+                                                                 QStringLiteral("Notepad"),
+                                                                 QStringLiteral("记事本"),
+                                                                 report,
+                                                                 QStringLiteral("bottomButton1")}
+                                                  << QStringList();
+        QTest::newRow("only spaces: nothing more")
+            << QStringLiteral("  ") << QStringList() << QStringList();
+    }
+    void pinyinSearch()
+    {
+        QFETCH(QString, text);
+        QFETCH(QStringList, ordinary);
+        QFETCH(QStringList, pinyin);
+        MySqlite db(m_dir->path());
+        const struct
+        {
+            const char* name;
+            int cid;
+        } rows[] = {{"报告", 1},    {"报告模板", 2},
+                    {"bg工具", 3},  {"白果", Cid::FixedPage1},
+                    {"Notepad", 1}, {"记事本", Cid::FixedPage2},
+                    {"报告", 2},    {"bottomButton1", Cid::Slots}};
+        for (const auto& row : rows)
+            db.InsertTableLineNext(QString::fromUtf8(row.name), row.cid,
+                                   QStringLiteral("./skn/images/%1.png").arg(row.cid),
+                                   ItemType::File,
+                                   QStringLiteral("/x/") + QString::fromUtf8(row.name));
+        const QList<Item> stored = db.SceashLineNext(QString());
+
+        const auto names = [](const QList<Item>& items) {
+            QStringList result;
+            for (const Item& item : items)
+                result << item.name;
+            return result;
+        };
+        const QList<Item> first = db.SceashLineNext(text);
+        const QList<Item> after = db.SceashLineNextPinyin(text);
+        QCOMPARE(names(first), ordinary);
+        QCOMPARE(names(after), pinyin);
+        qint64 lastId = 0;
+        for (const Item& item : after) {
+            QVERIFY2(item.ID > lastId, "in table order");
+            lastId = item.ID;
+            QVERIFY(!first.contains(item));
+            // Whole rows, as the ordinary search gives them.
+            QVERIFY(stored.contains(item));
+        }
+        // Asked again (the names' syllables are kept by then), the same.
+        QCOMPARE(db.SceashLineNextPinyin(text), after);
+        QCOMPARE(db.SceashLineNext(text), first);
+    }
+
+    // The syllables are kept by name: a renamed item is found by its new name only.
+    void aRenamedItemIsFoundByItsNewName()
+    {
+        MySqlite db(m_dir->path());
+        const qint64 id = db.InsertTableLineNext(QStringLiteral("白果"), 1, QString(),
+                                                 ItemType::File, QStringLiteral("/x"))
+                              .second;
+        QCOMPARE(db.SceashLineNextPinyin(QStringLiteral("bg")).size(), 1);
+        db.modifLinenext(id, QStringLiteral("苹果"));
+        QCOMPARE(db.SceashLineNextPinyin(QStringLiteral("bg")).size(), 0);
+        QCOMPARE(db.SceashLineNextPinyin(QStringLiteral("pg")).value(0).ID, id);
+    }
+
     void quotesAreStoredRenamedAndFoundExactly()
     {
         MySqlite db(m_dir->path());
