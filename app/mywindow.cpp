@@ -60,6 +60,7 @@ MyWindow::MyWindow()
                {QStringLiteral("赞助开发"), QStringLiteral(":/skn/images/赞助开发.png")}});
     connect(popMenu, &QMenu::triggered, this, &MyWindow::menu_action);
     inserbottomButton();
+    m_fixedRows.clear();
     setUpKeyboard();
     inisqliteset();
     systemMove = [this] {
@@ -98,10 +99,12 @@ void MyWindow::makeRowsInView()
 {
     if (m_unmade.isEmpty())
         return;
-    // Until the window is shown the view has no height of its own: the window's stands in.
-    const int screen = scrollArea->isVisible() ? scrollArea->viewport()->height() : height();
-    // Half a screen ahead: a step of the wheel or of the scroll bar finds its rows made.
-    const int wanted = scrollArea->verticalScrollBar()->value() + screen + screen / 2;
+    // Half a screen ahead: a step of the wheel or of the scroll bar finds its rows made. Until
+    // the window is shown the view has no height of its own: the window's, taller than the
+    // view, stands in for the view and what is ahead of it.
+    const int screen = scrollArea->viewport()->height();
+    const int wanted = scrollArea->verticalScrollBar()->value() +
+                       (scrollArea->isVisible() ? screen + screen / 2 : height());
     int filled = 0;
     for (const line* header : std::as_const(need::arr_line)) {
         filled += header->sizeHint().height();
@@ -195,6 +198,9 @@ line_next* MyWindow::insertLine_next(qint64 ID, int count)
 
 void MyWindow::insert_order()
 {
+    // The fixed pages and the slots in one scan of the item table instead of one each: without
+    // an index on cid every one of them reads the whole table.
+    m_fixedRows = need::mysqlite->SelectNegativeContainers();
     // The three fixed pages, then the search page, which takes no drops.
     QVBoxLayout* layouts[] = {Layout_2, Layout_3, Layout_4, Layout_5};
     for (int i = 0; i <= need::SearchPane; ++i) {
@@ -202,7 +208,7 @@ void MyWindow::insert_order()
         need::arr_other[i] = pane;
         const bool search = i == need::SearchPane;
         pane->ID = search ? Cid::Search : Cid::fixedPage(i);
-        const QList<Item> items = need::mysqlite->SelectTableLineNext(int(pane->ID));
+        const QList<Item> items = m_fixedRows.take(int(pane->ID));
         if (search)
             pane->setAcceptDrops(false);
         for (const Item& item : items)
@@ -242,7 +248,7 @@ void MyWindow::inserbottomButton()
     connect(pushButton1, &QPushButton::clicked, this, &MyWindow::menucheck);
     horizontalLayout_4->addWidget(pushButton1);
 
-    const QList<Item> rows = need::mysqlite->SelectTableLineNext(Cid::Slots);
+    const QList<Item> rows = m_fixedRows.take(Cid::Slots);
     for (int n = 1; n <= Slot::Count; ++n) {
         auto* slot = new MyButton;
         slot->setObjectName(Slot::name(n));

@@ -106,6 +106,8 @@ private:
     void fitUnmadeSpace();
 
     QList<CategoryRecord> m_unmade;
+    // The rows of the fixed pages and the slots, read once at start-up until they are placed.
+    QHash<int, QList<Item>> m_fixedRows;
     QSpacerItem* m_unmadeSpace = nullptr;
     int m_rowHeight = 0;
 };

@@ -53,6 +53,10 @@ public:
     int SelectLineNextCount(int cid, const std::optional<QString>& name = std::nullopt);
     // Header counts for every container in one scan: cid -> number of items.
     QHash<int, int> countsByCid();
+    // The items of the containers with negative cids (the slots, the fixed pages and the search
+    // container) in one scan: cid -> its items in table order, as SelectTableLineNext(cid)
+    // gives them.
+    QHash<int, QList<Item>> SelectNegativeContainers();
     void deleteTableLine(qint64 ID);
     void deleteTableLineNext(qint64 ID);
 

@@ -133,14 +133,16 @@ void line_next::fillView()
         makeRows(0, m_rows - 1);
         return;
     }
-    // The view in the pane's coordinates, and a screen above and below it, so that a step of
-    // the scroll bar or of the wheel finds its tiles made. Until the pane's first layout its
-    // place is not final; the layout moves or resizes it, which brings us back here.
+    // The view in the pane's coordinates, and half a screen above and below it, so that a step
+    // of the wheel finds its tiles made (a page step makes the rest of its page). Until the
+    // pane's first layout its place is not final; the layout moves or resizes it, which brings
+    // us back here.
     QWidget* view = area->viewport();
     const int top = mapFrom(view, QPoint(0, 0)).y();
     const int gridTop = centralwidget_line_next->y() + gridLayout->contentsMargins().top();
-    const int first = (top - view->height() - gridTop) / myQLabel::Side;
-    const int last = (top + 2 * view->height() - gridTop) / myQLabel::Side;
+    const int margin = view->height() / 2;
+    const int first = (top - margin - gridTop) / myQLabel::Side;
+    const int last = (top + view->height() + margin - gridTop) / myQLabel::Side;
     // The first row always: it sets the columns' widths as a full row of tiles does.
     makeRows(0, 0);
     makeRows(std::max(first, 0), std::min(last, m_rows - 1));
