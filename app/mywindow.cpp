@@ -56,8 +56,11 @@ MyWindow::MyWindow()
     popMenu = popup::build(
         this, {{QStringLiteral("关于"), {}},
                {QStringLiteral("新增栏目"), QStringLiteral(":/skn/images/add.png")},
+               {QStringLiteral("拼音搜索"), {}},
                {QStringLiteral("addSeparator"), {}},
                {QStringLiteral("赞助开发"), QStringLiteral(":/skn/images/赞助开发.png")}});
+    pinyinAction()->setCheckable(true);
+    pinyinAction()->setChecked(true);
     connect(popMenu, &QMenu::triggered, this, &MyWindow::menu_action);
     inserbottomButton();
     m_fixedRows.clear();
@@ -76,7 +79,21 @@ MyWindow::~MyWindow()
 
 void MyWindow::inisqliteset()
 {
-    need::options = launchoptionsstore::read(*need::mysqlite);
+    const QList<ConfigRow> rows = need::mysqlite->SelectTableconfig();
+    need::options = LaunchOptions::fromRows(rows);
+    need::pinyinSearch = launchoptionsstore::pinyinSearch(rows);
+    if (QAction* action = pinyinAction())
+        action->setChecked(need::pinyinSearch);
+}
+
+QAction* MyWindow::pinyinAction() const
+{
+    const QList<QAction*> actions = popMenu->actions();
+    for (QAction* action : actions) {
+        if (action->text() == QStringLiteral("拼音搜索"))
+            return action;
+    }
+    return nullptr;
 }
 
 void MyWindow::insertLine()
@@ -352,7 +369,11 @@ void MyWindow::mypanclick()
                 pane->batch([&] {
                     QList<Item> found;
                     try {
-                        found = need::mysqlite->SceashLineNext(lineEdit1->text());
+                        const QString text = lineEdit1->text();
+                        found = need::mysqlite->SceashLineNext(text);
+                        // After what the text finds as typed, the names it spells in pinyin.
+                        if (need::pinyinSearch)
+                            found += need::mysqlite->SceashLineNextPinyin(text);
                     } catch (...) {
                         // As if the old results had been removed before the query failed.
                         pane->deletenewico();
@@ -395,6 +416,14 @@ void MyWindow::menu_action(QAction* action)
     if (text == QStringLiteral("新增栏目")) {
         show_child(NameMode::NewCategory, QStringLiteral("新增栏目->栏目名称？"),
                    QStringLiteral("输入栏目名称"));
+    } else if (text == QStringLiteral("拼音搜索")) {
+        // The entry has toggled itself; the switch and its row follow, or it toggles back.
+        const bool on = action->isChecked();
+        if (!runGuarded([on] { launchoptionsstore::storePinyinSearch(*need::mysqlite, on); })) {
+            action->setChecked(!on);
+            return;
+        }
+        need::pinyinSearch = on;
     } else if (text == QStringLiteral("关于")) {
         openChild(fabout.get());
     } else if (text == QStringLiteral("赞助开发")) {

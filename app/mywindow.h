@@ -43,8 +43,11 @@ public:
     // follows the pointer itself. Tests put a stand-in here.
     std::function<bool()> systemMove;
 
-    // Refills the option flags from the config rows, one per row in table order.
-    static void inisqliteset();
+    // Refills the option flags from the config rows, one per row in table order, and the
+    // pinyin search switch from its own row.
+    void inisqliteset();
+    // The main menu's checkable entry "拼音搜索".
+    QAction* pinyinAction() const;
 
     void insertLine();
     // Adds a category at the end of the category page: its header row with `title` and, below

@@ -16,6 +16,7 @@ QList<line_next*> arr_next;
 QMap<int, line_next*> arr_other;
 MyWindow* myshow = nullptr;
 LaunchOptions options;
+bool pinyinSearch = true;
 QList<bool>& getSet = options.flags;
 MySqlite* mysqlite = nullptr;
 
@@ -29,6 +30,7 @@ void setup(const QString& programDir)
     arr_other.clear();
     myshow = nullptr;
     options = LaunchOptions();
+    pinyinSearch = true;
     arr_line.clear();
     g_database.reset();
     mysqlite = nullptr;

@@ -24,6 +24,7 @@ extern QList<line_next*> arr_next;      // category panes, same order as arr_lin
 extern QMap<int, line_next*> arr_other; // 0..2: fixed pages (cid -2..-4), SearchPane
 extern MyWindow* myshow;                // the main window, once built
 extern LaunchOptions options;           // the launch options in force
+extern bool pinyinSearch;               // whether the search also finds names by pinyin
 extern QList<bool>& getSet;             // their flags, one per config row read
 extern MySqlite* mysqlite;              // the one connection to line.db
 

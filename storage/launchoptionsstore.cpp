@@ -28,4 +28,21 @@ void store(MySqlite& db, const std::array<bool, LaunchOptions::Count>& chosen,
     inForce = LaunchOptions(std::move(stored));
 }
 
+bool pinyinSearch(const QList<ConfigRow>& rows)
+{
+    bool on = true;
+    for (const ConfigRow& row : rows) {
+        if (row.RadioName == QStringView(PinyinRowName))
+            on = row.isChecked();
+    }
+    return on;
+}
+
+void storePinyinSearch(MySqlite& db, bool on)
+{
+    const QString name = QString::fromUtf16(PinyinRowName);
+    if (db.updateTableconfig(name, on) == 0)
+        db.insertTableconfig(name, on);
+}
+
 } // namespace launchoptionsstore

@@ -1,6 +1,9 @@
 #pragma once
 
+#include "core/item.h"
 #include "core/launchoptions.h"
+
+#include <QList>
 
 class MySqlite;
 
@@ -18,5 +21,14 @@ LaunchOptions read(MySqlite& db);
 // off. Throws OndrelError; rows written before the failure stay written.
 void store(MySqlite& db, const std::array<bool, LaunchOptions::Count>& chosen,
            LaunchOptions& inForce);
+
+// The switch of the pinyin search has a config row of its own, added only when the user first
+// changes it: a file the launcher never switched stays as it was, byte for byte. After the
+// option rows, it does not move their places, and a launcher that does not know it ignores it.
+inline constexpr char16_t PinyinRowName[] = u"pinyinSearch";
+// On, unless a row says otherwise (the last of its name, as a hand-edited file may hold two).
+bool pinyinSearch(const QList<ConfigRow>& rows);
+// Writes the switch: the row is updated, or added when there is none. Throws OndrelError.
+void storePinyinSearch(MySqlite& db, bool on);
 
 } // namespace launchoptionsstore
