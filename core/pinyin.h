@@ -10,35 +10,45 @@
 // Finding Chinese names by pinyin typed in Latin letters.
 //
 // A name's syllables, in the order of its characters:
-//  - each Han character gives one: its reading by ICU's "Han-Latin" transform, tone marks
-//    removed ("Latin-ASCII"), in lower case: 报告 gives bao, gao; 绿 gives lu (ü is written u).
-//    The reading is ICU's, one per character whatever its neighbours: a character with several
-//    readings always reads the same (行 is xing, in 银行 too; 乐 is le, in 音乐 too). That is
-//    enough to find a name, and a character reads the same in every name;
-//  - each run of ASCII letters gives one, in lower case: QQ音乐 gives qq, yin, le;
+//  - each Han character gives one: its readings, each in lower-case ASCII letters without
+//    tone marks (ü is written u). The first is always ICU's, by its "Han-Latin" transform
+//    followed by "Latin-ASCII": 报告 gives bao, gao; 绿 gives lu. ICU reads each character one
+//    way whatever its neighbours, and for a character with several readings that is often not
+//    the one a name means (ICU reads 乐 as le, in 音乐 too, where it is yue). So for some
+//    common polyphonic characters a table in pinyin.cpp adds their other readings as
+//    alternatives, after ICU's and without repeating it: 乐 gives le/yue, 行 xing/hang,
+//    长 zhang/chang, 重 zhong/chong. The readings are the character's, not the word's:
+//    in 音乐, 乐 may be typed le as well as yue. A character outside the table has ICU's
+//    reading only, and one that ICU gives nothing for has the table's, if any;
+//  - each run of ASCII letters gives one, in lower case: QQ音乐 gives qq, yin, le/yue;
 //  - anything else (digits, punctuation, spaces, letters of other scripts, a Han character
-//    ICU has no reading for) gives none and ends a run of letters: 360安全卫士 gives an, quan,
-//    wei, shi.
-// A name with no Han character that ICU reads has no pinyin: only the ordinary search finds it.
+//    with no reading) gives none and ends a run of letters: 360安全卫士 gives an, quan, wei,
+//    shi.
+// A name with no Han character that has a reading has no pinyin: only the ordinary search finds
+// it.
 //
 // The query is the typed text when that holds nothing but ASCII letters and spaces and at least
 // one letter, with the spaces left out and the letters in lower case ("Bao Gao" is baogao).
 // Any other text is no query and matches no name.
 //
 // A name matches when its syllables, from the first one on and none skipped, spell the whole
-// query, each syllable typed in one of three ways:
-//  - its first letter alone,
-//  - the whole syllable,
-//  - only for the syllable where the query ends: any start of it.
+// query, each syllable typed by any one of its readings in one of three ways:
+//  - the reading's first letter alone,
+//  - the whole reading,
+//  - only for the syllable where the query ends: any start of the reading.
 // The syllables after that one are free. So 报告 is matched by b, ba, bao, bg, bga, bgao, baog,
 // baoga and baogao, and not by gao (it does not start at the first syllable), baogaox (longer
-// than the name) or bagao (ba is only a start of bao, and the query goes on after it). Mixed
-// names follow the same rule: QQ音乐 is matched by q, qq, qqy, qqyl, qqyin, qqyinl, qqyinle
-// and qyl.
+// than the name) or bagao (ba is only a start of bao, and the query goes on after it). Each
+// character's reading is chosen on its own, and a syllable is typed by one reading only, never
+// by the start of one and the rest of another: 银行 is matched by yh, yinhang, yx and yinxing,
+// not by yinhing; 长城 by cc, changcheng and also zc and zhangcheng. Mixed names follow the same
+// rule: QQ音乐 is matched by q, qq, qqy, qqyl, qqyy, qqyin, qqyinl, qqyinle, qqyinyue and qyy,
+// and not by qqyinlo.
 //
 // Each distinct name is read once and its syllables kept for the matcher's lifetime; ICU's
 // transliterator is created on the first name that has a Han character, and each Han
-// character is transliterated once. One matcher serves one thread.
+// character is transliterated and looked up in the table once. Matching is one pass over the
+// syllables, however many readings they have. One matcher serves one thread.
 class PinyinMatcher
 {
 public:
@@ -54,8 +64,9 @@ public:
     // Throws OndrelError when ICU cannot provide the Han-Latin transform.
     bool matches(const QString& name, QByteArrayView query);
 
-    // The name's syllables, separated by single spaces ("qq yin le"); empty for a name without
-    // pinyin. Throws as matches() does.
+    // The name's syllables, separated by single spaces, each syllable's readings separated by
+    // '/' with ICU's first ("qq yin le/yue" for QQ音乐, "bao gao" for 报告); empty for a name
+    // without pinyin. Throws as matches() does.
     QByteArray syllables(const QString& name);
 
 private:

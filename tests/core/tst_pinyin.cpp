@@ -1,5 +1,6 @@
 // Pinyin matching of names: which typed texts find which names, and the syllables a name is
-// read as (ICU's readings included, so that a change of ICU data shows here first).
+// read as (ICU's readings included, so that a change of ICU data shows here first, and the
+// other readings of polyphonic characters).
 #include "core/pinyin.h"
 
 #include <QTest>
@@ -15,10 +16,10 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("name");
         QTest::addColumn<QByteArray>("expected");
-        QTest::newRow("one syllable per Han character") << u"报告模板"_s << "bao gao mo ban"_ba;
-        QTest::newRow("tone marks removed, ü written u") << u"绿色"_s << "lu se"_ba;
+        QTest::newRow("one syllable per Han character") << u"报告模板"_s << "bao gao mo/mu ban"_ba;
+        QTest::newRow("tone marks removed, ü written u") << u"绿色"_s << "lu se/shai"_ba;
         QTest::newRow("a run of Latin letters is one syllable, in lower case")
-            << u"QQ音乐"_s << "qq yin le"_ba;
+            << u"QQ音乐"_s << "qq yin le/yue"_ba;
         QTest::newRow("digits skipped") << u"360安全卫士"_s << "an quan wei shi"_ba;
         QTest::newRow("punctuation and spaces end a Latin run")
             << u"微信 (We-Chat)"_s << "wei xin we chat"_ba;
@@ -32,6 +33,17 @@ private Q_SLOTS:
         QTest::newRow("nor has a name without letters") << u"2024 ..."_s << ""_ba;
         QTest::newRow("nor one whose Han characters have no reading")
             << u"\U0002000B ab"_s << ""_ba;
+
+        // ICU's reading first, then the table's others, each once.
+        QTest::newRow("polyphonic: the table's other reading after ICU's")
+            << u"音乐"_s << "yin le/yue"_ba;
+        QTest::newRow("polyphonic: ICU's reading not repeated from the table")
+            << u"银行"_s << "yin xing/hang"_ba;
+        QTest::newRow("polyphonic: three readings") << u"着陆"_s << "zhe/zhao/zhuo lu"_ba;
+        QTest::newRow("polyphonic: every character of a name")
+            << u"重庆长城"_s << "zhong/chong qing zhang/chang cheng"_ba;
+        QTest::newRow("polyphonic: the same character twice")
+            << u"行行"_s << "xing/hang xing/hang"_ba;
     }
     void syllables()
     {
@@ -86,10 +98,63 @@ private Q_SLOTS:
         QTest::newRow("digits in the name skipped") << u"360安全卫士"_s << u"aqws"_s << true;
         QTest::newRow("Latin runs after punctuation") << u"微信(WeChat)"_s << u"wxw"_s << true;
 
-        QTest::newRow("polyphonic: ICU's reading, yue is not it")
-            << music << u"qqyinyue"_s << false;
-        QTest::newRow("polyphonic: 行 is xing") << u"银行"_s << u"yinxing"_s << true;
-        QTest::newRow("polyphonic: 行 is not hang") << u"银行"_s << u"yinhang"_s << false;
+        // Any of a character's readings, in each of the three ways.
+        QTest::newRow("polyphonic: the table's reading, whole") << music << u"qqyinyue"_s << true;
+        QTest::newRow("polyphonic: the table's reading, initials") << music << u"qqyy"_s << true;
+        QTest::newRow("polyphonic: the table's reading, a start where the text ends")
+            << music << u"qqyinyu"_s << true;
+        QTest::newRow("polyphonic: the table's reading, the Latin run by its initial")
+            << music << u"qyy"_s << true;
+        const QString yinyue = u"音乐"_s;
+        QTest::newRow("polyphonic: 音乐 by yy") << yinyue << u"yy"_s << true;
+        QTest::newRow("polyphonic: 音乐 by yinyue") << yinyue << u"yinyue"_s << true;
+        QTest::newRow("polyphonic: 音乐 by ICU's yl") << yinyue << u"yl"_s << true;
+        QTest::newRow("polyphonic: 音乐 by ICU's yinle") << yinyue << u"yinle"_s << true;
+        QTest::newRow("polyphonic: no reading of 乐 starts lo") << yinyue << u"yinlo"_s << false;
+        QTest::newRow("polyphonic: still no longer than the name")
+            << yinyue << u"yinyuel"_s << false;
+        QTest::newRow("polyphonic: a start of a reading only where the text ends")
+            << u"音乐盒"_s << u"yinyuh"_s << false;
+        const QString bank = u"银行"_s;
+        QTest::newRow("polyphonic: 银行 by yh") << bank << u"yh"_s << true;
+        QTest::newRow("polyphonic: 银行 by yinhang") << bank << u"yinhang"_s << true;
+        QTest::newRow("polyphonic: 银行 by ICU's yx") << bank << u"yx"_s << true;
+        QTest::newRow("polyphonic: 银行 by ICU's yinxing") << bank << u"yinxing"_s << true;
+        QTest::newRow("polyphonic: one reading's initial, another's rest")
+            << bank << u"yinhing"_s << false;
+        QTest::newRow("polyphonic: one reading's start, another's rest")
+            << bank << u"yinxang"_s << false;
+        QTest::newRow("polyphonic: 重庆 by cq") << u"重庆"_s << u"cq"_s << true;
+        QTest::newRow("polyphonic: 重庆 by chongqing") << u"重庆"_s << u"chongqing"_s << true;
+        QTest::newRow("polyphonic: 长城 by cc") << u"长城"_s << u"cc"_s << true;
+        QTest::newRow("polyphonic: 长城 by changcheng") << u"长城"_s << u"changcheng"_s << true;
+        QTest::newRow("polyphonic: 长城 by zc, 长 being zhang too") << u"长城"_s << u"zc"_s << true;
+        QTest::newRow("polyphonic: a third reading") << u"暖和"_s << u"nuanhuo"_s << true;
+        QTest::newRow("polyphonic: a later character by its table reading")
+            << u"厦门大学"_s << u"xiamendx"_s << true;
+
+        // Each character's reading is chosen on its own.
+        const QString mixed = u"重庆银行"_s;
+        QTest::newRow("mixed readings: table's, ICU's, ICU's, table's")
+            << mixed << u"chongqingyinhang"_s << true;
+        QTest::newRow("mixed readings: ICU's, ICU's, ICU's, ICU's")
+            << mixed << u"zhongqingyinxing"_s << true;
+        QTest::newRow("mixed readings: ICU's and the table's initials")
+            << mixed << u"zqyh"_s << true;
+        QTest::newRow("mixed readings: whole and initials") << mixed << u"cqyinx"_s << true;
+        QTest::newRow("mixed readings: a reading another character has")
+            << mixed << u"cqyc"_s << false;
+
+        // Ten characters of two readings each: 1024 ways of reading the name.
+        const QString rows = QString(10, QChar(u'行'));
+        QTest::newRow("many polyphonic: every one hang") << rows << u"hhhhhhhhhh"_s << true;
+        QTest::newRow("many polyphonic: every one xing") << rows << u"xxxxxxxxxx"_s << true;
+        QTest::newRow("many polyphonic: alternating") << rows << u"hxhxhxhxhx"_s << true;
+        QTest::newRow("many polyphonic: whole and initials alternating")
+            << rows << u"hangxxinghhangxxinghxingh"_s << true;
+        QTest::newRow("many polyphonic: one initial too many") << rows << u"hxhxhxhxhxh"_s << false;
+        QTest::newRow("many polyphonic: a wrong initial at the end")
+            << rows << u"hxhxhxhxhq"_s << false;
         QTest::newRow("ü is typed u") << u"绿色"_s << u"luse"_s << true;
         QTest::newRow("ü is not typed v") << u"绿色"_s << u"lvse"_s << false;
 
@@ -121,7 +186,8 @@ private Q_SLOTS:
     void oneMatcherForEveryName()
     {
         PinyinMatcher matcher;
-        const QStringList names{u"报告"_s, u"白果"_s, u"QQ音乐"_s, u"Notepad"_s, u"报告"_s};
+        const QStringList names{u"报告"_s,    u"白果"_s, u"QQ音乐"_s,
+                                u"Notepad"_s, u"报告"_s, u"快乐"_s};
         const auto found = [&](const QString& text) {
             QStringList hits;
             for (const QString& name : names) {
@@ -135,6 +201,9 @@ private Q_SLOTS:
             QCOMPARE(found(u"baig"_s), QStringList{u"白果"_s});
             QCOMPARE(found(u"qq"_s), QStringList{u"QQ音乐"_s});
             QCOMPARE(found(u"n"_s), QStringList());
+            // 乐, read for QQ音乐 first, has both readings in 快乐 as well.
+            QCOMPARE(found(u"kuaiyue"_s), QStringList{u"快乐"_s});
+            QCOMPARE(found(u"kl"_s), QStringList{u"快乐"_s});
         }
     }
 
@@ -147,6 +216,20 @@ private Q_SLOTS:
         QVERIFY(matcher.matches(name, QByteArray(300, 'a')));
         QVERIFY(!matcher.matches(name, QByteArray(299, 'a') + 'b'));
         QVERIFY(!matcher.matches(name, QByteArray(301, 'a')));
+    }
+
+    // The same with alternative readings: every 了 is le or liao, and both start with l, so
+    // each l of the text can be either, and a matcher that tried the readings one after the
+    // other would never finish here either.
+    void aLongPolyphonicNameEndsInOnePass()
+    {
+        PinyinMatcher matcher;
+        const QString name = QString(300, QChar(u'了'));
+        QVERIFY(matcher.matches(name, QByteArray(300, 'l')));
+        QVERIFY(matcher.matches(name,
+                                QByteArray("le").repeated(150) + QByteArray("liao").repeated(150)));
+        QVERIFY(!matcher.matches(name, QByteArray(299, 'l') + 'x'));
+        QVERIFY(!matcher.matches(name, QByteArray(301, 'l')));
     }
 
     void query_data()
