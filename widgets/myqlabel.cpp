@@ -150,16 +150,18 @@ void myQLabel::keyPressEvent(QKeyEvent* event)
 }
 
 // The focus border is drawn by the pane's tile rule; a label that takes no focus of its own
-// accord is not repainted by Qt when it gains or loses it.
+// accord is not repainted by Qt when it gains or loses it. QLabel's own handlers are skipped:
+// they give a focused label a text control of its own, which from then on lays the name out
+// by itself, centred instead of at the bottom (and not at all while focused).
 void myQLabel::focusInEvent(QFocusEvent* event)
 {
-    QLabel::focusInEvent(event);
+    QWidget::focusInEvent(event);
     update();
 }
 
 void myQLabel::focusOutEvent(QFocusEvent* event)
 {
-    QLabel::focusOutEvent(event);
+    QWidget::focusOutEvent(event);
     update();
 }
 

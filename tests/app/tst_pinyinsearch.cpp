@@ -14,10 +14,11 @@ namespace {
 
 // The fixture's names, stored in this order over two categories and a fixed page.
 const QStringList kNames = {
-    QStringLiteral("报告模板"),   QStringLiteral("QQ音乐"),     QStringLiteral("bgm player"),
-    QStringLiteral("年度报告"),   QStringLiteral("Visual Studio Code"), QStringLiteral("北京地图"),
-    QStringLiteral("报告 2024"), QStringLiteral("银行卡"),     QStringLiteral("baogao.txt"),
-    QStringLiteral("百度"),
+    QStringLiteral("报告模板"),           QStringLiteral("QQ音乐"),
+    QStringLiteral("bgm player"),         QStringLiteral("年度报告"),
+    QStringLiteral("Visual Studio Code"), QStringLiteral("北京地图"),
+    QStringLiteral("报告 2024"),          QStringLiteral("银行卡"),
+    QStringLiteral("baogao.txt"),         QStringLiteral("百度"),
 };
 
 QByteArray fileHash(const QString& path)
@@ -71,8 +72,8 @@ private Q_SLOTS:
             << u"baogao"_s << l({"baogao.txt", "报告模板", "报告 2024"}) << l({"baogao.txt"});
         QTest::newRow("syllables with a blank")
             << u"bao gao"_s << l({"报告模板", "报告 2024"}) << QStringList();
-        QTest::newRow("a syllable begun") << u"baog"_s << l({"baogao.txt", "报告模板", "报告 2024"})
-                                          << l({"baogao.txt"});
+        QTest::newRow("a syllable begun")
+            << u"baog"_s << l({"baogao.txt", "报告模板", "报告 2024"}) << l({"baogao.txt"});
         QTest::newRow("capitals") << u"BG"_s << l({"bgm player", "报告模板", "报告 2024"})
                                   << l({"bgm player"});
         QTest::newRow("mixed name, initials") << u"qqyy"_s << l({"QQ音乐"}) << QStringList();
@@ -83,10 +84,12 @@ private Q_SLOTS:
         QTest::newRow("Latin names found only as typed")
             << u"vsc"_s << QStringList() << QStringList();
         QTest::newRow("as typed first, each item once")
-            << u"b"_s << l({"bgm player", "baogao.txt", "报告模板", "北京地图", "报告 2024", "百度"})
+            << u"b"_s
+            << l({"bgm player", "baogao.txt", "报告模板", "北京地图", "报告 2024", "百度"})
             << l({"bgm player", "baogao.txt"});
-        QTest::newRow("text other than letters") << u"报告"_s << l({"报告模板", "年度报告", "报告 2024"})
-                                                 << l({"报告模板", "年度报告", "报告 2024"});
+        QTest::newRow("text other than letters")
+            << u"报告"_s << l({"报告模板", "年度报告", "报告 2024"})
+            << l({"报告模板", "年度报告", "报告 2024"});
         QTest::newRow("digits") << u"2024"_s << l({"报告 2024"}) << l({"报告 2024"});
     }
     void queries()

@@ -286,6 +286,11 @@ class Desktop:
     def type_text(self, text):
         self.run("xdotool", "type", "--delay", "60", text)
 
+    def keys(self, *names):
+        """Presses and releases each key (X keysym names such as "Down", "Return", "shift+F10")
+        in turn, as a keyboard does, to the window that has the focus."""
+        self.run("xdotool", "key", "--delay", "80", *names)
+
     # ---- drag and drop ----
 
     def drag(self, target, text=None, urls=None, expect_drop=True, hold=None):

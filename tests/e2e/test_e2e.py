@@ -373,6 +373,52 @@ class SearchAndDelete(Scenario):
         self.assertIsNone(self.find_tile("red-memo"))
 
 
+class KeyboardAndPinyin(Scenario):
+    FOCUS_GROUND = "#c6e3fa"  # what a tile shows under the pointer, and when focused
+
+    def test_open_a_category_launch_and_find_by_pinyin_from_the_keyboard(self):
+        layout = self.start()
+        memo = self.make_file("会议 记录.txt")
+        report = self.make_file("报告.txt")
+        self.drop_on(layout.header(0), urls=[memo])
+        self.drop_on(layout.header(0), urls=[report])
+        self.expect_header(0, "常用软件 {2}")
+
+        # From the search box: Down to the first header (none is open), Return opens it.
+        self.ondrel.click(layout.search_box)
+        self.desktop.keys("Down", "Return")
+        self.expect_expanded(0)
+        self.wait_tile("会议 记录")
+        # Down to its first tile, Right to the second: it shows the border of a hovered tile.
+        self.desktop.park_pointer()
+        self.desktop.keys("Down", "Right")
+        page = self.ondrel.rect(layout.page_rect())
+        wait_until(lambda: self.desktop.find_text(page, "报告", background=self.FOCUS_GROUND,
+                                                  **TILE_FONT),
+                   "the focused tile to show the hover ground")
+        self.assertIsNone(self.desktop.find_text(page, "会议 记录", background=self.FOCUS_GROUND,
+                                                 **TILE_FONT))
+        self.snapshot("focused-tile")
+        self.desktop.keys("Return")
+        [launch] = self.ondrel.wait_launches(1)
+        self.assertEqual(launch.file_path(), report)
+
+        # Typing on a tile goes to the search box; "bg" spells 报告 in pinyin.
+        self.desktop.keys("Left")
+        self.desktop.type_text("bg")
+        self.ondrel.click(layout.search_button)
+        self.wait_tile("报告")
+        self.assertIsNone(self.find_tile("会议 记录"))
+        self.desktop.keys("Down", "space")
+        launches = self.ondrel.wait_launches(2)
+        self.assertEqual(launches[1].file_path(), report)
+
+        # Escape back to the search box, a second one clears it: the search then finds all.
+        self.desktop.keys("Escape", "Escape")
+        self.ondrel.click(layout.search_button)
+        self.wait_tile("会议 记录")
+
+
 class CategoryCommands(Scenario):
     def test_add_rename_delete_and_refuse_to_delete(self):
         layout = self.start()

@@ -84,19 +84,18 @@ private Q_SLOTS:
         QTest::addColumn<QString>("lands");
         using K = QList<int>;
         QTest::newRow("down from the search box") << K{Qt::Key_Down} << u"tile t0"_s;
-        QTest::newRow("right along the row") << K{Qt::Key_Down, Qt::Key_Right, Qt::Key_Right}
-                                             << u"tile t2"_s;
+        QTest::newRow("right along the row")
+            << K{Qt::Key_Down, Qt::Key_Right, Qt::Key_Right} << u"tile t2"_s;
         QTest::newRow("right past the row's end")
-            << K{Qt::Key_Down, Qt::Key_End, Qt::Key_Home, Qt::Key_Right, Qt::Key_Right,
-                 Qt::Key_Right, Qt::Key_Right}
+            << K{Qt::Key_Down,  Qt::Key_End,   Qt::Key_Home, Qt::Key_Right,
+                 Qt::Key_Right, Qt::Key_Right, Qt::Key_Right}
             << u"tile t4"_s;
-        QTest::newRow("left at the first tile stays") << K{Qt::Key_Down, Qt::Key_Left}
-                                                      << u"tile t0"_s;
-        QTest::newRow("down a row") << K{Qt::Key_Down, Qt::Key_Right, Qt::Key_Down}
-                                    << u"tile t5"_s;
+        QTest::newRow("left at the first tile stays")
+            << K{Qt::Key_Down, Qt::Key_Left} << u"tile t0"_s;
+        QTest::newRow("down a row") << K{Qt::Key_Down, Qt::Key_Right, Qt::Key_Down} << u"tile t5"_s;
         QTest::newRow("down into the shorter last row")
-            << K{Qt::Key_Down, Qt::Key_Right, Qt::Key_Right, Qt::Key_Right, Qt::Key_Down,
-                 Qt::Key_Down}
+            << K{Qt::Key_Down,  Qt::Key_Right, Qt::Key_Right,
+                 Qt::Key_Right, Qt::Key_Down,  Qt::Key_Down}
             << u"tile t9"_s;
         QTest::newRow("up a row") << K{Qt::Key_Down, Qt::Key_End, Qt::Key_Up} << u"tile t5"_s;
         QTest::newRow("up from the first row to the header")
@@ -111,16 +110,15 @@ private Q_SLOTS:
             << K{Qt::Key_Down, Qt::Key_End, Qt::Key_Down, Qt::Key_Down, Qt::Key_Down}
             << u"header 文件夹 {0}"_s;
         QTest::newRow("down past the last header stays")
-            << K{Qt::Key_Down, Qt::Key_End, Qt::Key_Down, Qt::Key_Down, Qt::Key_Down,
-                 Qt::Key_Down}
+            << K{Qt::Key_Down, Qt::Key_End, Qt::Key_Down, Qt::Key_Down, Qt::Key_Down, Qt::Key_Down}
             << u"header 文件夹 {0}"_s;
-        QTest::newRow("escape from a tile") << K{Qt::Key_Down, Qt::Key_Right, Qt::Key_Escape}
-                                            << u"search"_s;
+        QTest::newRow("escape from a tile")
+            << K{Qt::Key_Down, Qt::Key_Right, Qt::Key_Escape} << u"search"_s;
         QTest::newRow("escape from a header") << K{Qt::Key_Tab, Qt::Key_Escape} << u"search"_s;
         QTest::newRow("tab to the headers in order")
             << K{Qt::Key_Tab, Qt::Key_Tab, Qt::Key_Tab} << u"header 常用网址 {0}"_s;
-        QTest::newRow("shift tab back") << K{Qt::Key_Tab, Qt::Key_Tab, Qt::Key_Backtab}
-                                        << u"header 常用软件 {10}"_s;
+        QTest::newRow("shift tab back")
+            << K{Qt::Key_Tab, Qt::Key_Tab, Qt::Key_Backtab} << u"header 常用软件 {10}"_s;
     }
     void arrowsMoveThroughTheGridAndAcrossHeaders()
     {
@@ -301,25 +299,24 @@ private Q_SLOTS:
         QCOMPARE(focusName(), u"header 不常用软件 {2}"_s);
     }
 
-    // A focused tile shows the border a tile shows under the pointer, and nothing else changes.
+    // A focused tile shows exactly what it shows under the pointer (border, ground, picture
+    // and name in their places), and exactly what it showed before once the focus moves on.
     void theFocusedTileLooksHovered()
     {
         QVERIFY(startWithGrid());
         myQLabel* tile = categoryPane(0)->tiles().at(1);
         const QImage plain = tile->grab().toImage();
+        tile->setAttribute(Qt::WA_UnderMouse, true);
+        const QImage hovered = tile->grab().toImage();
+        tile->setAttribute(Qt::WA_UnderMouse, false);
+        QVERIFY(hovered != plain);
+
         press(Qt::Key_Down);
         press(Qt::Key_Right);
         QCOMPARE(focused(), tile);
-        const QImage focusedLook = tile->grab().toImage();
-        QVERIFY(focusedLook != plain);
-
-        press(Qt::Key_Escape);
-        tile->setAttribute(Qt::WA_UnderMouse, true);
-        tile->style()->unpolish(tile);
-        tile->style()->polish(tile);
-        const QImage hovered = tile->grab().toImage();
-        tile->setAttribute(Qt::WA_UnderMouse, false);
-        QCOMPARE(focusedLook, hovered);
+        QCOMPARE(tile->grab().toImage(), hovered);
+        press(Qt::Key_Right);
+        QCOMPARE(tile->grab().toImage(), plain);
     }
 
     // Clicks never move the focus to a tile or a header title, and take it from a tile.
