@@ -230,6 +230,37 @@ void searchTwice(MyWindow& window, int repeats)
     report("search-repeat", median(again), found + QStringLiteral(" median-of=%1").arg(repeats));
 }
 
+// A text of Latin letters: what it finds as typed, then the names it spells in pinyin ("bd" is
+// 百度网盘, 百度一下…); the first pays for ICU's transliterator and the readings of every
+// character. Then the same search with the pinyin switch off, as the main menu turns it off.
+void searchPinyin(MyWindow& window, int repeats)
+{
+    window.lineEdit1->setText(QStringLiteral("bd"));
+    line_next* results = need::arr_other.value(3);
+    const auto search = [&] {
+        window.pushButton_sceach->click();
+        settle(window);
+    };
+    const auto repeated = [&](const char* name, const QString& found) {
+        QList<double> again;
+        for (int i = 0; i < repeats; ++i)
+            again.append(measure(QString::fromLatin1(name), search));
+        report(name, median(again), found + QStringLiteral(" median-of=%1").arg(repeats));
+    };
+    need::pinyinSearch = true;
+    const double first = measure(QStringLiteral("search-pinyin-first"), search);
+    const QString found = QStringLiteral("text=bd results=%1").arg(results->tileCount());
+    if (results->tileCount() == 0)
+        fail(QStringLiteral("the pinyin search showed nothing"));
+    report("search-pinyin-first", first, found);
+    repeated("search-pinyin-repeat", found);
+    need::pinyinSearch = false;
+    search();
+    repeated("search-pinyin-off-repeat",
+             QStringLiteral("text=bd results=%1").arg(results->tileCount()));
+    need::pinyinSearch = true;
+}
+
 void dropFiles(MyWindow& window, int drops)
 {
     window.pushButton_pan1->click();
@@ -302,6 +333,7 @@ int main(int argc, char** argv)
 
         expandTwice(*window, options.expandCategory);
         searchTwice(*window, options.repeats);
+        searchPinyin(*window, options.repeats);
         dropFiles(*window, options.drops);
         commitRows(options.repeats);
 

@@ -79,6 +79,10 @@ ACTIONS = [
     ("expand-second", "second expand of the big category", "expand-second"),
     ("search-first", "search, first", "search-first"),
     ("search-repeat", "search, repeated", "search-repeat"),
+    ("search-pinyin-first", "search by pinyin, first", "search-pinyin-first"),
+    ("search-pinyin-repeat", "search by pinyin, repeated", "search-pinyin-repeat"),
+    ("search-pinyin-off-repeat", "the same search, pinyin off, repeated",
+     "search-pinyin-off-repeat"),
     ("drop-first", "file drop intake, first", "drop-first"),
     ("drop-repeat", "file drop intake, repeated", "drop-repeat"),
     ("commit-single-row", "single-row SQLite commit alone", "commit-single-row"),
@@ -94,6 +98,7 @@ WALL_TARGETS = {
     ("action", "expand-first"): 0.5,
     ("action", "search-first"): 0.5,
     ("action", "search-repeat"): 0.5,
+    ("action", "search-pinyin-repeat"): 0.5,
     ("action", "drop-first"): 0.25,
 }
 # Absolute limits in milliseconds: a frame every 16 ms keeps a scroll smooth on a 60 Hz screen.
