@@ -302,10 +302,14 @@ class Desktop:
         out = self._drag_once(target, text, urls, hold)
         # The drag's pauses are fixed: on a loaded machine the X server may see the release
         # before the target has answered the last position, and nothing is dropped (nor
-        # stored). One more drag tells that apart from a target that refuses the drop.
-        if expect_drop and out == "nothing-dropped":
-            print("e2e: the drag to %s dropped nothing; dragging again" % (target,), flush=True)
+        # stored). One more drag tells that apart from a target that refuses the drop. Under
+        # sway, now and then a drag never starts (the source waits for ever and the target hears
+        # nothing of it, before this launcher's code as since): that one is tried again too.
+        if expect_drop and out in ("nothing-dropped", "never-finished"):
+            print("e2e: the drag to %s: %s; dragging again" % (target, out), flush=True)
             out = self._drag_once(target, text, urls, hold)
+        if out == "never-finished":
+            raise E2EFailure("the drag to %s never finished" % (target,))
         if expect_drop and not out.startswith("dropped"):
             raise E2EFailure("the drop at %s was not taken: %s" % (target, out))
         return out
@@ -321,10 +325,11 @@ class Desktop:
         # a release with no pause drops nothing.
         self.press_drag(start, target, hold=hold)
         try:
-            out, _ = source.communicate(timeout=60)
+            out, _ = source.communicate(timeout=30)
         except subprocess.TimeoutExpired:
             source.kill()
-            raise E2EFailure("the drag to %s never finished" % (target,))
+            source.communicate()
+            return "never-finished"
         return out.decode().strip()
 
     def drag_source_point(self, title):
