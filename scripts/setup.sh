@@ -16,6 +16,8 @@ packages=(
     # plug-ins in this package (the build itself does not link Qt Svg).
     libqt6svg6
     libsqlite3-dev sqlite3 libcurl4-openssl-dev libuchardet-dev
+    # Pinyin readings of Chinese names (ICU's Han-Latin transform).
+    libicu-dev
     # Without a CJK font every Chinese text is drawn as boxes.
     fonts-wqy-microhei adwaita-icon-theme hicolor-icon-theme
     # The end-to-end tests: a virtual X server, a window manager helper built on xcb, xdotool.
