@@ -166,8 +166,11 @@ class Xvfb:
             return False
         read_end, write_end = os.pipe()
         self.proc = subprocess.Popen(
+            # -noreset: without it the server resets whenever its last client leaves, and the
+            # next program, started at that moment, may find the display closed ("could not
+            # connect to display"): the run starts one program right after another.
             [exe, "-displayfd", str(write_end), "-screen", "0", "1280x1024x24",
-             "-nolisten", "tcp"],
+             "-nolisten", "tcp", "-noreset"],
             pass_fds=(write_end,), stdin=subprocess.DEVNULL,
             stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         os.close(write_end)
