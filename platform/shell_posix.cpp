@@ -322,6 +322,10 @@ std::optional<QString> localPathOfFileUrl(const QString& line)
     const QString path = url.toLocalFile();
     if (!path.startsWith(QLatin1Char('/')))
         return std::nullopt;
+    // "%00" decodes to a NUL, which ends the path early in every system call: the drop would
+    // name another file than the one it spells. No file name holds one.
+    if (path.contains(QChar(0)))
+        return std::nullopt;
     return path;
 }
 

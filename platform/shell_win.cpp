@@ -167,6 +167,10 @@ std::optional<QString> localPathOfFileUrl(const QString& line)
     static const QRegularExpression rooted(QStringLiteral("^([A-Za-z]:/|//[^/])"));
     if (!rooted.match(path).hasMatch())
         return std::nullopt;
+    // "%00" decodes to a NUL, which ends the path early in every system call. No file name
+    // holds one.
+    if (path.contains(QChar(0)))
+        return std::nullopt;
     return path;
 }
 

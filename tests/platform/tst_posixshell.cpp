@@ -232,6 +232,12 @@ void TestPosixShell::dropPayload_data()
         << QStringLiteral("file::/skn/images/logo.png");
     QTest::newRow("file URL with a relative path, several lines")
         << QStringLiteral("file:a\nfile:///b\n") << QStringLiteral("file:a\n/b\n");
+    // Decoded, "%00" would end the path at the NUL in every system call: /tmp/a, not /tmp/a?b.
+    QTest::newRow("file URL with an encoded NUL stays as it is")
+        << QStringLiteral("file:///tmp/a%00b") << QStringLiteral("file:///tmp/a%00b");
+    QTest::newRow("file URL with an encoded NUL, several lines")
+        << QStringLiteral("file:///tmp/a%00b\nfile:///c\n")
+        << QStringLiteral("file:///tmp/a%00b\n/c\n");
 }
 
 // File managers send a plain path with a line end (CR LF from some, LF from others): a single
