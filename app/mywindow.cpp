@@ -164,6 +164,12 @@ void MyWindow::unmadeItemRemoved(qint64 cid)
     }
 }
 
+int MyWindow::rowInsertIndex() const
+{
+    // Above the place kept for the rows still unmade, which stays last.
+    return verticalLayout_2->count() - (m_unmadeSpace ? 1 : 0);
+}
+
 void MyWindow::fitUnmadeSpace()
 {
     const int height = int(m_unmade.size()) * m_rowHeight;
@@ -197,8 +203,7 @@ line* MyWindow::makeRow(qint64 ID, const QString& title, int count)
     need::arr_line.append(header);
     header->ID = ID;
     header->setTitle(title);
-    // Above the place kept for the rows still unmade.
-    verticalLayout_2->insertWidget(verticalLayout_2->count() - (m_unmadeSpace ? 1 : 0), header);
+    verticalLayout_2->insertWidget(rowInsertIndex(), header);
     line_next* pane = insertLine_next(ID, count);
     header->pane = pane;
     pane->header = header;
@@ -218,7 +223,7 @@ line_next* MyWindow::insertLine_next(qint64 ID, int count)
     pane->ID = ID;
     pane->hide();
     pane->setUnread(count);
-    verticalLayout_2->insertWidget(verticalLayout_2->count() - (m_unmadeSpace ? 1 : 0), pane);
+    verticalLayout_2->insertWidget(rowInsertIndex(), pane);
     return pane;
 }
 

@@ -107,6 +107,7 @@ private:
     // Keeps the place of the unmade rows below the made ones: their height, so that the page's
     // scroll range is that of every row made.
     void fitUnmadeSpace();
+    int rowInsertIndex() const;
 
     QList<CategoryRecord> m_unmade;
     // The rows of the fixed pages and the slots, read once at start-up until they are placed.

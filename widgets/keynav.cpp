@@ -13,16 +13,7 @@ namespace keynav {
 
 namespace {
 
-constexpr int Columns = 4;
-
-QScrollArea* areaOf(QWidget* widget)
-{
-    for (QWidget* up = widget ? widget->parentWidget() : nullptr; up; up = up->parentWidget()) {
-        if (auto* area = qobject_cast<QScrollArea*>(up))
-            return area;
-    }
-    return nullptr;
-}
+constexpr int Columns = line_next::Columns;
 
 int headerIndex(const line* header)
 {
@@ -86,7 +77,7 @@ bool focusTile(line_next* pane, int index)
     myQLabel* tile = pane->tileAt(index);
     if (!tile)
         return false;
-    if (QScrollArea* area = areaOf(pane))
+    if (QScrollArea* area = pane->scrollArea())
         area->ensureWidgetVisible(tile, 0, 0);
     tile->setFocus(Qt::OtherFocusReason);
     return true;
@@ -109,8 +100,9 @@ void focusHeader(line* header)
 {
     if (!header)
         return;
-    if (QScrollArea* area = areaOf(header))
-        area->ensureWidgetVisible(header, 0, 0);
+    // Headers live on the category page.
+    if (need::myshow)
+        need::myshow->scrollArea->ensureWidgetVisible(header, 0, 0);
     header->pushButton_fl->setFocus(Qt::OtherFocusReason);
 }
 
@@ -189,7 +181,7 @@ bool tileKey(myQLabel* tile, QKeyEvent* event)
         return true;
     case Qt::Key_PageUp:
     case Qt::Key_PageDown: {
-        QScrollArea* area = areaOf(pane);
+        QScrollArea* area = pane->scrollArea();
         const int rows = area ? std::max(1, area->viewport()->height() / myQLabel::Side) : 1;
         const int step = (event->key() == Qt::Key_PageUp ? -rows : rows) * Columns;
         focusTile(pane,

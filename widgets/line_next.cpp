@@ -12,10 +12,6 @@
 #include <QScrollBar>
 #include <QSet>
 
-namespace {
-constexpr int Columns = 4;
-}
-
 line_next::line_next(QWidget* host)
 {
     // See line::line: adopted by its host before the form and the style sheet exist.
@@ -104,9 +100,6 @@ QScrollArea* line_next::scrollArea()
             if (auto* area = qobject_cast<QScrollArea*>(up)) {
                 m_areaFound = true;
                 m_area = area;
-                // Scrolling moves the page's contents, not the pane: no event of ours says so.
-                connect(area->verticalScrollBar(), &QScrollBar::valueChanged, this,
-                        &line_next::fillView);
                 break;
             }
         }
@@ -281,7 +274,19 @@ void line_next::showEvent(QShowEvent* event)
 {
     // A fixed page's pane is shown with its page, without a setVisible() of its own.
     QMainWindow::showEvent(event);
+    // Scrolling moves the page's contents, not the pane: no event of ours says so. Only a
+    // shown pane listens, so a page of a thousand category panes wakes one on each step.
+    if (QScrollArea* area = scrollArea(); area && !m_scrolled)
+        m_scrolled = connect(area->verticalScrollBar(), &QScrollBar::valueChanged, this,
+                             &line_next::fillView);
     fillView();
+}
+
+void line_next::hideEvent(QHideEvent* event)
+{
+    QMainWindow::hideEvent(event);
+    disconnect(m_scrolled);
+    m_scrolled = {};
 }
 
 void line_next::resizeEvent(QResizeEvent* event)

@@ -29,6 +29,9 @@ class line_next : public QMainWindow, public Ui_line_next
 public:
     explicit line_next(QWidget* host = nullptr);
 
+    // The grid's columns.
+    static constexpr int Columns = 4;
+
     qint64 ID = -1;
     // The category's header row; none for the fixed pages and the search page.
     line* header = nullptr;
@@ -81,12 +84,15 @@ public:
     myQLabel* tileAt(int index);
     // The place of `tile` in the grid order; -1 when it is not one of this pane's.
     int indexOfTile(const myQLabel* tile) const;
+    // The scroll area of the page the pane is on; null for a pane outside one.
+    QScrollArea* scrollArea();
 
 protected:
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dragMoveEvent(QDragMoveEvent* event) override;
     void dropEvent(QDropEvent* event) override;
     void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void moveEvent(QMoveEvent* event) override;
 
@@ -100,7 +106,6 @@ private:
     // Puts the made tiles from `from` on in their cells again.
     void repack(int from);
     void eraseAt(qsizetype index);
-    QScrollArea* scrollArea();
 
     QList<Item> m_items;
     QList<myQLabel*> m_tiles;    // one per record, null until made
@@ -109,4 +114,5 @@ private:
     int m_rows = 0;
     bool m_areaFound = false;
     QPointer<QScrollArea> m_area;
+    QMetaObject::Connection m_scrolled; // held while the pane is shown
 };
