@@ -293,19 +293,23 @@ class Desktop:
 
     # ---- drag and drop ----
 
-    def drag(self, target, text=None, urls=None, expect_drop=True, hold=None):
+    def drag(self, target, text=None, urls=None, expect_drop=True, hold=None, landed=None):
         """A real XDND drag from our drag source to `target` (screen coordinates), carrying
         `text` as text/plain or `urls` as a URL list, with the key `hold` held down (Shift
         asks for a move). Returns once the target has finished handling the drop (or the drag
         ended without one), with what the source reported: "dropped N", N the Qt::DropAction
-        the target answered (1 copy, 2 move, 4 link)."""
+        the target answered (1 copy, 2 move, 4 link). `landed`, when given, tells whether the
+        target has taken a drop whose source never finished."""
         out = self._drag_once(target, text, urls, hold)
         # The drag's pauses are fixed: on a loaded machine the X server may see the release
         # before the target has answered the last position, and nothing is dropped (nor
         # stored). One more drag tells that apart from a target that refuses the drop. Under
-        # sway, now and then a drag never starts (the source waits for ever and the target hears
-        # nothing of it, before this launcher's code as since): that one is tried again too.
-        if expect_drop and out in ("nothing-dropped", "never-finished"):
+        # sway, now and then the source of a drag never finishes (with the previous launcher
+        # too): mostly the drag never began and the target heard nothing of it, and that one is
+        # tried again; but if the target did take it, a second drag would add a second item.
+        retry = out == "nothing-dropped" or (
+            out == "never-finished" and landed is not None and not landed())
+        if expect_drop and retry:
             print("e2e: the drag to %s: %s; dragging again" % (target, out), flush=True)
             out = self._drag_once(target, text, urls, hold)
         if out == "never-finished":

@@ -82,7 +82,9 @@ class Scenario(unittest.TestCase):
     # ---- acting on the window ----
 
     def drop_on(self, point, **payload):
-        return self.desktop.drag(self.ondrel.at(point), **payload)
+        before = len(self.ondrel.items())
+        return self.desktop.drag(self.ondrel.at(point),
+                                 landed=lambda: len(self.ondrel.items()) != before, **payload)
 
     def header_title(self, index):
         return self.ondrel.rect(self.ondrel.layout.header_rect(index))
