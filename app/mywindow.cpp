@@ -1,6 +1,6 @@
 #include "mywindow.h"
 
-#include "app/runguarded.h"
+#include "core/runguarded.h"
 #include "dialogs/fabout.h"
 #include "dialogs/fmodif.h"
 #include "dialogs/fset.h"

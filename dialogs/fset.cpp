@@ -1,7 +1,7 @@
 #include "fset.h"
 
 #include "app/need.h"
-#include "app/runguarded.h"
+#include "core/runguarded.h"
 #include "storage/launchoptionsstore.h"
 #include "winmove.h"
 

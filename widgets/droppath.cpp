@@ -1,7 +1,7 @@
 #include "droppath.h"
 
 #include "app/need.h"
-#include "app/runguarded.h"
+#include "core/runguarded.h"
 #include "platform/shell.h"
 
 #include <QDragEnterEvent>

@@ -2,7 +2,7 @@
 
 #include "app/mywindow.h"
 #include "app/need.h"
-#include "app/runguarded.h"
+#include "core/runguarded.h"
 #include "dialogs/messagebox.h"
 #include "droppath.h"
 #include "keynav.h"
