@@ -5,7 +5,8 @@
 # the build folder, so cleaning the build or running this again to upgrade keeps the items.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-scripts/setup.sh
+# Only the launcher is built: its tests and benchmarks are for developers (scripts/test.sh).
+scripts/setup.sh --target ondrel
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
     echo "ondrel: no display to show the window on; run it under Xvfb: xvfb-run -a scripts/run.sh" >&2
     exit 1

@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # Installs what the build and the tests need (Debian 12) and builds into ./build (or
 # $ONDREL_BUILD_DIR).
-#   scripts/setup.sh [cmake options, e.g. -DONDREL_BUILD_BENCH=OFF]
+#   scripts/setup.sh [--target TARGET]... [cmake options, e.g. -DONDREL_BUILD_BENCH=OFF]
 # With every package installed, apt is not called (no root needed). The build folder is
 # configured the first time, and again whenever options are given, so that they take effect in
-# a folder that exists already; the build itself is only what changed.
+# a folder that exists already; the build itself is only what changed: every target, or only
+# the targets named with --target (and what they need).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/packages.sh
@@ -33,10 +34,26 @@ packages=(
 )
 ensure_packages setup "${packages[@]}"
 
+targets=()
+options=()
+while (($#)); do
+    case $1 in
+    --target)
+        (($# >= 2)) || { echo "setup: --target needs a target name" >&2; exit 2; }
+        targets+=(--target "$2")
+        shift 2
+        ;;
+    *)
+        options+=("$1")
+        shift
+        ;;
+    esac
+done
+
 build=${ONDREL_BUILD_DIR:-build}
-if (($#)) || [ ! -f "$build/build.ninja" ]; then
-    echo "setup: configuring $build${*:+ with $*}"
-    cmake -S . -B "$build" -G Ninja "$@"
+if ((${#options[@]})) || [ ! -f "$build/build.ninja" ]; then
+    echo "setup: configuring $build${options[*]:+ with ${options[*]}}"
+    cmake -S . -B "$build" -G Ninja "${options[@]}"
 fi
-echo "setup: building $build"
-cmake --build "$build" -j"$(nproc)"
+echo "setup: building $build${targets[*]:+ (${targets[*]})}"
+cmake --build "$build" -j"$(nproc)" "${targets[@]}"

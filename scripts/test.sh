@@ -11,9 +11,9 @@
 #      (build-asan/; the end-to-end tests on a real X server left out).
 # Every lane runs even when another failed (the suite only when its build succeeded); the exit
 # status is non-zero when any lane failed. A table of the lanes' times ends the output.
-#   scripts/test.sh                             every lane (about 45 minutes from nothing on
-#                                               2 cores, most of it building Qt and ICU for
-#                                               Windows once; 16 with that cache)
+#   scripts/test.sh [ctest arguments]           every lane; ctest arguments (-R name, -L label,
+#                                               ...) go to every run of a suite: lanes 2, 4
+#                                               and 5
 #   scripts/test.sh --quick [ctest arguments]   lanes 1 and 2 only
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -54,8 +54,7 @@ total_start=$(date +%s)
 lane "set-up and build" scripts/setup.sh
 # The fuzz targets run in lane 3 only: a normal build that found a fuzz build registers a run
 # of scripts/fuzz.sh in its suite too (label fuzz), which would build there, or install clang.
-suite_args=(-LE fuzz)
-((!quick)) || suite_args+=("$@")
+suite_args=(-LE fuzz "$@")
 if [ "${results[-1]}" = passed ]; then
     lane "test suite" ctest --test-dir "$build" --output-on-failure --timeout 600 -j2 \
         "${suite_args[@]}"
@@ -65,8 +64,8 @@ fi
 if ((!quick)); then
     lane "fuzz smoke pass" scripts/fuzz.sh 15
     # After the native build: the Windows end-to-end test drags from a native X11 program.
-    lane "Windows build under Wine" scripts/windows.sh
-    lane "test suite under ASan and UBSan" scripts/sanitize.sh
+    lane "Windows build under Wine" scripts/windows.sh all "$@"
+    lane "test suite under ASan and UBSan" scripts/sanitize.sh "$@"
 fi
 
 echo "== test.sh: times"

@@ -30,6 +30,8 @@ project(setupprobe NONE)
 option(PROBE "an option the set-up script is given" OFF)
 # Touched by every build, so the test sees that the build step ran.
 add_custom_target(stamp ALL COMMAND ${CMAKE_COMMAND} -E touch ${CMAKE_BINARY_DIR}/built)
+# Another target of the default build, touched only when it is built.
+add_custom_target(other ALL COMMAND ${CMAKE_COMMAND} -E touch ${CMAKE_BINARY_DIR}/other)
 """
 
 # Records the call; exits with $APT_STATUS.
@@ -150,6 +152,27 @@ class ScratchProject(unittest.TestCase):
         self.assertEqual(self.cached("PROBE"), "ON")
         self.assertNotIn("setup: configuring", result.stdout)
         self.assertTrue(built)
+
+
+    def test_target_builds_that_target_alone(self):
+        other = os.path.join(self.build, "other")
+        # name, arguments, whether the other target is built
+        rows = [
+            ("no target: every target", [], True),
+            ("one target", ["--target", "stamp"], False),
+        ]
+        for name, args, other_built in rows:
+            with self.subTest(name):
+                shutil.rmtree(self.build, ignore_errors=True)
+                result, _, built = self.setup(*args)
+                self.assertEqual(result.returncode, 0, result.stdout)
+                self.assertTrue(built, result.stdout)
+                self.assertEqual(os.path.exists(other), other_built, result.stdout)
+                # A target is not a configure option: the folder is configured once only.
+                self.assertEqual(result.stdout.count("setup: configuring"), 1, result.stdout)
+
+        result, _, _ = self.setup("--target")
+        self.assertEqual(result.returncode, 2, "--target without a name is refused")
 
 
 class ThisBuild(unittest.TestCase):
