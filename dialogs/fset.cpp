@@ -3,22 +3,13 @@
 #include "app/need.h"
 #include "core/runguarded.h"
 #include "storage/launchoptionsstore.h"
-#include "winmove.h"
 
 #include <QKeyEvent>
 
-Fset::Fset()
+Fset::Fset() : ChildWindow(Kind::Dialog)
 {
     setupUi(this);
-    setWindowFlags(Qt::Tool | Qt::FramelessWindowHint);
-    setWindowOpacity(0.98);
-    setWindowModality(Qt::ApplicationModal);
     iniRadioButton();
-}
-
-void Fset::winmove(const QWidget* main)
-{
-    centreOver(this, main);
 }
 
 QRadioButton* Fset::radioButton(LaunchOptions::Option option) const
@@ -68,7 +59,7 @@ void Fset::keyPressEvent(QKeyEvent* event)
     if (event->key() == Qt::Key_Escape)
         setclose();
     else
-        QMainWindow::keyPressEvent(event);
+        ChildWindow::keyPressEvent(event);
 }
 
 void Fset::setclose()

@@ -1,23 +1,22 @@
 #pragma once
 
+#include "childwindow.h"
 #include "core/launchoptions.h"
 #include "ui_set.h"
 
 #include <QList>
-#include <QMainWindow>
 
 class QRadioButton;
 
 // The settings dialog: open on a single or a double click; nothing, minimise or close after
 // opening. Each radio button is one launch option: one config row and one option flag.
 // Escape cancels, as the cancel button does.
-class Fset : public QMainWindow, public Ui_set_Dialog
+class Fset : public ChildWindow, public Ui_set_Dialog
 {
     Q_OBJECT
 
 public:
     Fset();
-    void winmove(const QWidget* main);
     // The radio button of `option`, and all of them in option order.
     QRadioButton* radioButton(LaunchOptions::Option option) const;
     QList<QRadioButton*> radioButtons() const;
