@@ -1,5 +1,9 @@
 #pragma once
 
+#ifndef ONDREL_APPLICATION_LAYER
+#error "app/need.h is a header of the application layer; the layers below it do not include it"
+#endif
+
 #include "core/item.h"
 #include "core/launchoptions.h"
 

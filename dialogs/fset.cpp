@@ -1,15 +1,15 @@
 #include "fset.h"
 
-#include "app/need.h"
 #include "core/runguarded.h"
 #include "storage/launchoptionsstore.h"
 
 #include <QKeyEvent>
 
-Fset::Fset() : ChildWindow(Kind::Dialog)
+Fset::Fset(MySqlite& db, LaunchOptions& inForce)
+    : ChildWindow(Kind::Dialog), m_db(db), m_inForce(inForce)
 {
     setupUi(this);
-    iniRadioButton();
+    showStored();
 }
 
 QRadioButton* Fset::radioButton(LaunchOptions::Option option) const
@@ -26,18 +26,22 @@ QList<QRadioButton*> Fset::radioButtons() const
     return buttons;
 }
 
-void Fset::iniRadioButton()
+LaunchOptions::Stored Fset::showStored()
 {
-    // Not guarded here: at start-up a failing read must end start-up (the caller reports it);
-    // the cancel button guards its own call.
-    const LaunchOptions::Stored stored = launchoptionsstore::readByName(*need::mysqlite);
+    const LaunchOptions::Stored stored = launchoptionsstore::readByName(m_db);
     for (LaunchOptions::Option option : LaunchOptions::all()) {
         // A button without a row is left as it is. Unchecking a group's checked button does
         // nothing; checking the stored one moves the group's choice.
         if (stored[option])
             radioButton(option)->setChecked(*stored[option]);
     }
-    need::options = LaunchOptions::fromStored(stored);
+    return stored;
+}
+
+void Fset::iniRadioButton()
+{
+    // Not guarded here: the cancel button guards its own call.
+    m_inForce = LaunchOptions::fromStored(showStored());
 }
 
 void Fset::sureclick()
@@ -47,7 +51,7 @@ void Fset::sureclick()
         std::array<bool, LaunchOptions::Count> shown{};
         for (LaunchOptions::Option option : LaunchOptions::all())
             shown[option] = radioButton(option)->isChecked();
-        launchoptionsstore::store(*need::mysqlite, shown, need::options);
+        launchoptionsstore::store(m_db, shown, m_inForce);
         close();
     });
 }
