@@ -80,9 +80,9 @@ MyWindow::~MyWindow()
 
 void MyWindow::inisqliteset()
 {
-    const QList<ConfigRow> rows = need::mysqlite->SelectTableconfig();
-    need::options = LaunchOptions::fromRows(rows);
-    need::pinyinSearch = launchoptionsstore::pinyinSearch(rows);
+    const launchoptionsstore::InForce stored = launchoptionsstore::read(*need::mysqlite);
+    need::options = stored.options;
+    need::pinyinSearch = stored.pinyinSearch;
     if (QAction* action = pinyinAction())
         action->setChecked(need::pinyinSearch);
 }

@@ -47,7 +47,7 @@ public:
     // follows the pointer itself. Tests put a stand-in here.
     std::function<bool()> systemMove;
 
-    // Refills the option flags from the config rows, one per row in table order, and the
+    // Puts the stored launch options in force, each read from its config row by name, and the
     // pinyin search switch from its own row.
     void inisqliteset();
     // The main menu's checkable entry "拼音搜索".
