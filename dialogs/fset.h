@@ -20,7 +20,7 @@ public:
     // Shows the choice stored in `db`. `inForce`, the options the launcher goes by, is left as
     // it is: only a confirm or a cancel changes it. Throws OndrelError when the rows cannot be
     // read.
-    Fset(MySqlite& db, LaunchOptions& inForce);
+    explicit Fset(MySqlite& db, LaunchOptions& inForce);
     // The radio button of `option`, and all of them in option order.
     QRadioButton* radioButton(LaunchOptions::Option option) const;
     QList<QRadioButton*> radioButtons() const;
