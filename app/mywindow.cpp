@@ -28,16 +28,8 @@
 
 MyWindow::MyWindow()
     : QMainWindow(nullptr), fsupport([] { return new Fsupport; }),
-      fabout([] { return new Fabout; }), fset([] {
-          // The dialog loads its buttons from the rows by name and sets the flags in force
-          // from them; made at start-up, the window's own reload by position came after it.
-          // The flags in force stay those of that reload.
-          const LaunchOptions inForce = need::options;
-          auto* dialog = new Fset;
-          need::options = inForce;
-          return dialog;
-      }),
-      child_window([this] {
+      fabout([] { return new Fabout; }),
+      fset([] { return new Fset(*need::mysqlite, need::options); }), child_window([this] {
           auto* dialog = new Fmodif;
           connect(dialog->Button_confirm, &QPushButton::clicked, this, &MyWindow::confirmclick);
           return dialog;
@@ -88,9 +80,9 @@ MyWindow::~MyWindow()
 
 void MyWindow::inisqliteset()
 {
-    const QList<ConfigRow> rows = need::mysqlite->SelectTableconfig();
-    need::options = LaunchOptions::fromRows(rows);
-    need::pinyinSearch = launchoptionsstore::pinyinSearch(rows);
+    const launchoptionsstore::InForce stored = launchoptionsstore::read(*need::mysqlite);
+    need::options = stored.options;
+    need::pinyinSearch = stored.pinyinSearch;
     if (QAction* action = pinyinAction())
         action->setChecked(need::pinyinSearch);
 }

@@ -1,5 +1,9 @@
 #pragma once
 
+#ifndef ONDREL_APPLICATION_LAYER
+#error "app/mywindow.h is a header of the application layer; the layers below it do not include it"
+#endif
+
 #include "app/ondemand.h"
 #include "core/item.h"
 #include "dialogs/fabout.h"
@@ -43,7 +47,7 @@ public:
     // follows the pointer itself. Tests put a stand-in here.
     std::function<bool()> systemMove;
 
-    // Refills the option flags from the config rows, one per row in table order, and the
+    // Puts the stored launch options in force, each read from its config row by name, and the
     // pinyin search switch from its own row.
     void inisqliteset();
     // The main menu's checkable entry "拼音搜索".

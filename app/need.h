@@ -1,5 +1,9 @@
 #pragma once
 
+#ifndef ONDREL_APPLICATION_LAYER
+#error "app/need.h is a header of the application layer; the layers below it do not include it"
+#endif
+
 #include "core/item.h"
 #include "core/launchoptions.h"
 
@@ -25,7 +29,7 @@ extern QMap<int, line_next*> arr_other; // 0..2: fixed pages (cid -2..-4), Searc
 extern MyWindow* myshow;                // the main window, once built
 extern LaunchOptions options;           // the launch options in force
 extern bool pinyinSearch;               // whether the search also finds names by pinyin
-extern QList<bool>& getSet;             // their flags, one per config row read
+extern QList<bool>& getSet;             // their flags in option order, read by row name
 extern MySqlite* mysqlite;              // the one connection to line.db
 
 // The keys of arr_other: fixed page `i` (0 to 2) is arr_other[i], the search pane this one.

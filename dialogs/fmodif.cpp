@@ -1,21 +1,11 @@
 #include "fmodif.h"
 
-#include "winmove.h"
-
 #include <QKeyEvent>
 
-Fmodif::Fmodif()
+Fmodif::Fmodif() : ChildWindow(Kind::Dialog)
 {
     setupUi(this);
-    setWindowFlags(Qt::Tool | Qt::FramelessWindowHint);
-    setWindowOpacity(0.98);
-    setWindowModality(Qt::ApplicationModal);
     connect(Button_cancel, &QPushButton::clicked, this, &Fmodif::myclose);
-}
-
-void Fmodif::winmove(const QWidget* main)
-{
-    centreOver(this, main);
 }
 
 // The line edit and the buttons pass Return, Enter and Escape on to their window. Each goes
@@ -35,7 +25,7 @@ void Fmodif::keyPressEvent(QKeyEvent* event)
         Button_cancel->click();
         break;
     default:
-        QMainWindow::keyPressEvent(event);
+        ChildWindow::keyPressEvent(event);
     }
 }
 

@@ -1,24 +1,15 @@
 #include "fset.h"
 
-#include "app/need.h"
 #include "core/runguarded.h"
 #include "storage/launchoptionsstore.h"
-#include "winmove.h"
 
 #include <QKeyEvent>
 
-Fset::Fset()
+Fset::Fset(MySqlite& db, LaunchOptions& inForce)
+    : ChildWindow(Kind::Dialog), m_db(db), m_inForce(inForce)
 {
     setupUi(this);
-    setWindowFlags(Qt::Tool | Qt::FramelessWindowHint);
-    setWindowOpacity(0.98);
-    setWindowModality(Qt::ApplicationModal);
-    iniRadioButton();
-}
-
-void Fset::winmove(const QWidget* main)
-{
-    centreOver(this, main);
+    showStored();
 }
 
 QRadioButton* Fset::radioButton(LaunchOptions::Option option) const
@@ -35,18 +26,22 @@ QList<QRadioButton*> Fset::radioButtons() const
     return buttons;
 }
 
-void Fset::iniRadioButton()
+LaunchOptions::Stored Fset::showStored()
 {
-    // Not guarded here: at start-up a failing read must end start-up (the caller reports it);
-    // the cancel button guards its own call.
-    const LaunchOptions::Stored stored = launchoptionsstore::readByName(*need::mysqlite);
+    const LaunchOptions::Stored stored = launchoptionsstore::readByName(m_db);
     for (LaunchOptions::Option option : LaunchOptions::all()) {
         // A button without a row is left as it is. Unchecking a group's checked button does
         // nothing; checking the stored one moves the group's choice.
         if (stored[option])
             radioButton(option)->setChecked(*stored[option]);
     }
-    need::options = LaunchOptions::fromStored(stored);
+    return stored;
+}
+
+void Fset::iniRadioButton()
+{
+    // Not guarded here: the cancel button guards its own call.
+    m_inForce = LaunchOptions::fromStored(showStored());
 }
 
 void Fset::sureclick()
@@ -56,7 +51,7 @@ void Fset::sureclick()
         std::array<bool, LaunchOptions::Count> shown{};
         for (LaunchOptions::Option option : LaunchOptions::all())
             shown[option] = radioButton(option)->isChecked();
-        launchoptionsstore::store(*need::mysqlite, shown, need::options);
+        launchoptionsstore::store(m_db, shown, m_inForce);
         close();
     });
 }
@@ -68,7 +63,7 @@ void Fset::keyPressEvent(QKeyEvent* event)
     if (event->key() == Qt::Key_Escape)
         setclose();
     else
-        QMainWindow::keyPressEvent(event);
+        ChildWindow::keyPressEvent(event);
 }
 
 void Fset::setclose()

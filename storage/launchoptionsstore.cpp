@@ -4,14 +4,30 @@
 
 namespace launchoptionsstore {
 
+namespace {
+
+// On, unless a row says otherwise (the last of its name, as a hand-edited file may hold two).
+bool pinyinSearch(const QList<ConfigRow>& rows)
+{
+    bool on = true;
+    for (const ConfigRow& row : rows) {
+        if (row.RadioName == QStringView(PinyinRowName))
+            on = row.isChecked();
+    }
+    return on;
+}
+
+} // namespace
+
 LaunchOptions::Stored readByName(MySqlite& db)
 {
     return LaunchOptions::storedByName(db.SelectTableconfig());
 }
 
-LaunchOptions read(MySqlite& db)
+InForce read(MySqlite& db)
 {
-    return LaunchOptions::fromRows(db.SelectTableconfig());
+    const QList<ConfigRow> rows = db.SelectTableconfig();
+    return {LaunchOptions::fromRows(rows), pinyinSearch(rows)};
 }
 
 void store(MySqlite& db, const std::array<bool, LaunchOptions::Count>& chosen,
@@ -26,16 +42,6 @@ void store(MySqlite& db, const std::array<bool, LaunchOptions::Count>& chosen,
         stored.append(chosen[option]);
     }
     inForce = LaunchOptions(std::move(stored));
-}
-
-bool pinyinSearch(const QList<ConfigRow>& rows)
-{
-    bool on = true;
-    for (const ConfigRow& row : rows) {
-        if (row.RadioName == QStringView(PinyinRowName))
-            on = row.isChecked();
-    }
-    return on;
 }
 
 void storePinyinSearch(MySqlite& db, bool on)

@@ -1,9 +1,6 @@
 #pragma once
 
-#include "core/item.h"
 #include "core/launchoptions.h"
-
-#include <QList>
 
 class MySqlite;
 
@@ -12,8 +9,15 @@ namespace launchoptionsstore {
 
 // What each option's row holds (the settings dialog's load).
 LaunchOptions::Stored readByName(MySqlite& db);
-// The options the rows hold (the main window's reload at start).
-LaunchOptions read(MySqlite& db);
+
+// What the rows put in force at start: the options, each from its row found by name, and the
+// switch of the pinyin search. One read of the table.
+struct InForce
+{
+    LaunchOptions options;
+    bool pinyinSearch = true;
+};
+InForce read(MySqlite& db);
 
 // Stores `chosen`, every option's row in option order (also those that did not change; a
 // missing row is added), and makes `inForce` the flags just stored. When a write fails, `inForce`
@@ -26,8 +30,6 @@ void store(MySqlite& db, const std::array<bool, LaunchOptions::Count>& chosen,
 // changes it: a file the launcher never switched stays as it was, byte for byte. After the
 // option rows, it does not move their places, and a launcher that does not know it ignores it.
 inline constexpr char16_t PinyinRowName[] = u"pinyinSearch";
-// On, unless a row says otherwise (the last of its name, as a hand-edited file may hold two).
-bool pinyinSearch(const QList<ConfigRow>& rows);
 // Writes the switch: the row is updated, or added when there is none. Throws OndrelError.
 void storePinyinSearch(MySqlite& db, bool on);
 

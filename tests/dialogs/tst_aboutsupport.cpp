@@ -38,6 +38,35 @@ protected:
     }
 };
 
+const QString About = u"关于"_s;
+const QString Support = u"赞助开发"_s;
+
+// The window that main menu entry `entry` opens.
+ChildWindow* openedBy(MyWindow* w, const QString& entry)
+{
+    if (entry == About)
+        return w->fabout;
+    return w->fsupport;
+}
+
+// A part of the About or support window, by the name the tables give it.
+QWidget* partOf(ChildWindow* child, const QString& part)
+{
+    if (part == u"window"_s)
+        return child;
+    if (part == u"background"_s)
+        return child->centralWidget();
+    if (part == u"text box"_s)
+        return static_cast<Fabout*>(child)->textEdit_about->viewport();
+    return child->findChild<QWidget*>(part);
+}
+
+const struct
+{
+    const char* name;
+    Qt::MouseButton button;
+} Buttons[] = {{"left", Qt::LeftButton}, {"right", Qt::RightButton}, {"middle", Qt::MiddleButton}};
+
 } // namespace
 
 // The About and support windows: opened from the main menu, centred over the main window,
@@ -64,7 +93,7 @@ private Q_SLOTS:
         QFETCH(QString, title);
         WindowFixture f;
         MyWindow* w = f.start();
-        QWidget* child = entry == u"关于"_s ? static_cast<QWidget*>(w->fabout) : w->fsupport;
+        QWidget* child = openedBy(w, entry);
         QVERIFY(child->isHidden());
         QVERIFY(!child->parent());
         QCOMPARE(child->windowTitle(), title);
@@ -82,44 +111,45 @@ private Q_SLOTS:
 
     // Presses on the labels reach the window itself; the text box's viewport has a filter of
     // its own. Any button closes.
-    void pressClosesTheAboutWindow_data()
+    void pressCloses_data()
     {
+        QTest::addColumn<QString>("entry");
         QTest::addColumn<QString>("target");
         QTest::addColumn<Qt::MouseButton>("button");
-        const char* targets[] = {"label", "label_2", "label_about3", "background", "text box"};
         const struct
         {
             const char* name;
-            Qt::MouseButton button;
-        } buttons[] = {
-            {"left", Qt::LeftButton}, {"right", Qt::RightButton}, {"middle", Qt::MiddleButton}};
-        for (const char* target : targets) {
-            for (const auto& b : buttons)
-                QTest::addRow("%s press on %s", b.name, target)
-                    << QString::fromLatin1(target) << b.button;
+            QString entry;
+            QStringList targets;
+        } windows[] = {
+            {"About",
+             About,
+             {u"label"_s, u"label_2"_s, u"label_about3"_s, u"background"_s, u"text box"_s}},
+            {"support", Support, {u"window"_s}}};
+        for (const auto& window : windows) {
+            for (const QString& target : window.targets) {
+                for (const auto& b : Buttons)
+                    QTest::addRow("%s, %s press on %s", window.name, b.name, qPrintable(target))
+                        << window.entry << target << b.button;
+            }
         }
     }
-    void pressClosesTheAboutWindow()
+    void pressCloses()
     {
+        QFETCH(QString, entry);
         QFETCH(QString, target);
         QFETCH(Qt::MouseButton, button);
         WindowFixture f;
         MyWindow* w = f.start();
         QVERIFY(ui::showAt(w, {100, 50}));
-        ui::chooseFromMainMenu(w, u"关于"_s);
-        Fabout* about = w->fabout;
-        QVERIFY(about->isVisible());
-        QWidget* receiver = nullptr;
-        if (target == u"background"_s)
-            receiver = about->centralWidget();
-        else if (target == u"text box"_s)
-            receiver = about->textEdit_about->viewport();
-        else
-            receiver = about->findChild<QWidget*>(target);
+        ui::chooseFromMainMenu(w, entry);
+        ChildWindow* child = openedBy(w, entry);
+        QVERIFY(child->isVisible());
+        QWidget* receiver = partOf(child, target);
         QVERIFY(receiver);
         QVERIFY(receiver->isVisible());
         pressOn(receiver, button);
-        QVERIFY(!about->isVisible());
+        QVERIFY(!child->isVisible());
         QVERIFY(w->isVisible());
     }
 
@@ -172,8 +202,8 @@ private Q_SLOTS:
         QTest::addColumn<QString>("entry");
         QTest::addColumn<int>("key");
         QTest::addColumn<bool>("closes");
-        for (const QString& entry : {u"关于"_s, u"赞助开发"_s}) {
-            const QByteArray name = entry == u"关于"_s ? "about" : "support";
+        for (const QString& entry : {About, Support}) {
+            const QByteArray name = entry == About ? "about" : "support";
             QTest::addRow("%s, Escape", name.constData()) << entry << int(Qt::Key_Escape) << true;
             QTest::addRow("%s, Return", name.constData()) << entry << int(Qt::Key_Return) << false;
             QTest::addRow("%s, a letter", name.constData()) << entry << int(Qt::Key_A) << false;
@@ -190,7 +220,7 @@ private Q_SLOTS:
         ui::chooseFromMainMenu(w, entry);
         // The About window's keys arrive at its text box, which must pass Escape on.
         QWidget* receiver =
-            entry == u"关于"_s ? static_cast<QWidget*>(w->fabout->textEdit_about) : w->fsupport;
+            entry == About ? static_cast<QWidget*>(w->fabout->textEdit_about) : w->fsupport;
         QVERIFY(receiver->isVisible());
 
         QTest::keyClick(receiver, Qt::Key(key));
@@ -199,38 +229,63 @@ private Q_SLOTS:
         QVERIFY(w->isVisible());
     }
 
-    void pressClosesTheSupportWindow_data()
+    // Other mouse events leave the windows open.
+    void onlyPressesClose_data()
     {
-        QTest::addColumn<Qt::MouseButton>("button");
-        QTest::newRow("left") << Qt::LeftButton;
-        QTest::newRow("right") << Qt::RightButton;
-        QTest::newRow("middle") << Qt::MiddleButton;
+        QTest::addColumn<QString>("entry");
+        QTest::addColumn<QString>("movedOver");
+        QTest::addColumn<QString>("releasedOn");
+        QTest::newRow("about") << About << u"text box"_s << u"label"_s;
+        QTest::newRow("support") << Support << u"window"_s << u"window"_s;
     }
-    void pressClosesTheSupportWindow()
+    void onlyPressesClose()
     {
+        QFETCH(QString, entry);
+        QFETCH(QString, movedOver);
+        QFETCH(QString, releasedOn);
+        WindowFixture f;
+        MyWindow* w = f.start();
+        QVERIFY(ui::showAt(w, {100, 50}));
+        ui::chooseFromMainMenu(w, entry);
+        ChildWindow* child = openedBy(w, entry);
+        QWidget* moved = partOf(child, movedOver);
+        const QPoint at = moved->mapToGlobal(QPoint(4, 4));
+        ui::sendMouse(moved, QEvent::MouseMove, at, Qt::NoButton, Qt::NoButton);
+        ui::sendMouse(partOf(child, releasedOn), QEvent::MouseButtonRelease, at, Qt::LeftButton,
+                      Qt::NoButton);
+        QVERIFY(child->isVisible());
+    }
+
+    // The two dialogs share the base of About and support but close only through their
+    // buttons: a press on them, of any button, leaves them open.
+    void pressLeavesTheDialogsOpen_data()
+    {
+        QTest::addColumn<QString>("opener");
+        QTest::addColumn<Qt::MouseButton>("button");
+        for (const auto& b : Buttons) {
+            QTest::addRow("name entry, %s press", b.name) << u"新增栏目"_s << b.button;
+            QTest::addRow("settings, %s press", b.name) << u"settings"_s << b.button;
+        }
+    }
+    void pressLeavesTheDialogsOpen()
+    {
+        QFETCH(QString, opener);
         QFETCH(Qt::MouseButton, button);
         WindowFixture f;
         MyWindow* w = f.start();
         QVERIFY(ui::showAt(w, {100, 50}));
-        ui::chooseFromMainMenu(w, u"赞助开发"_s);
-        QVERIFY(w->fsupport->isVisible());
-        pressOn(w->fsupport, button);
-        QVERIFY(!w->fsupport->isVisible());
-    }
-
-    // Other mouse events leave the windows open.
-    void onlyPressesClose()
-    {
-        WindowFixture f;
-        MyWindow* w = f.start();
-        QVERIFY(ui::showAt(w, {100, 50}));
-        ui::chooseFromMainMenu(w, u"关于"_s);
-        QWidget* viewport = w->fabout->textEdit_about->viewport();
-        const QPoint at = viewport->mapToGlobal(QPoint(4, 4));
-        ui::sendMouse(viewport, QEvent::MouseMove, at, Qt::NoButton, Qt::NoButton);
-        ui::sendMouse(w->fabout->label, QEvent::MouseButtonRelease, at, Qt::LeftButton,
-                      Qt::NoButton);
-        QVERIFY(w->fabout->isVisible());
+        ChildWindow* dialog = nullptr;
+        if (opener == u"settings"_s) {
+            QTest::mouseClick(w->pushButton2, Qt::LeftButton);
+            dialog = w->fset;
+        } else {
+            ui::chooseFromMainMenu(w, opener);
+            dialog = w->child_window;
+        }
+        QVERIFY(dialog->isVisible());
+        pressOn(dialog, button);
+        pressOn(dialog->centralWidget(), button);
+        QVERIFY(dialog->isVisible());
     }
 
     // Opened again after the main window moved: centred over its new place, same content.
@@ -251,7 +306,7 @@ private Q_SLOTS:
         WindowFixture f;
         MyWindow* w = f.start();
         QVERIFY(ui::showAt(w, {100, 50}));
-        QWidget* child = entry == u"关于"_s ? static_cast<QWidget*>(w->fabout) : w->fsupport;
+        QWidget* child = openedBy(w, entry);
         ui::chooseFromMainMenu(w, entry);
         const QPoint first = child->pos();
         const QString text = w->fabout->textEdit_about->toHtml();

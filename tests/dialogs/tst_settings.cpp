@@ -303,6 +303,55 @@ private Q_SLOTS:
         QCOMPARE(storedRows(f.db()), expected);
     }
 
+    // The dialog is made when first opened, long after start-up put the options in force.
+    // Making it shows the stored choice and changes nothing in force, whatever the rows hold by
+    // then; a cancel then puts the stored choice in force.
+    void makingTheDialogLeavesTheOptionsInForce_data()
+    {
+        QTest::addColumn<QByteArray>("edit"); // SQL run after start-up, before the opening
+        QTest::addColumn<Flags>("inForce");   // set in memory after start-up
+        QTest::addColumn<Flags>("screen");
+        QTest::addColumn<Flags>("stored");
+        const Flags seeded{true, false, true, false, false};
+        QTest::newRow("flags in force differ from the rows")
+            << QByteArray() << Flags{false, true, false, false, true} << seeded << seeded;
+        QTest::newRow("rows changed after start-up")
+            << QByteArray("UPDATE config SET checked = 1 - checked"
+                          " WHERE RadioName IN ('radioButton1', 'radioButton2', 'radioButton3',"
+                          " 'radioButton4')")
+            << seeded << Flags{false, true, false, true, false}
+            << Flags{false, true, false, true, false};
+        QTest::newRow("a row removed after start-up")
+            << QByteArray("DELETE FROM config WHERE RadioName = 'radioButton1'") << seeded << seeded
+            << Flags{false, false, true, false, false};
+    }
+    void makingTheDialogLeavesTheOptionsInForce()
+    {
+        QFETCH(QByteArray, edit);
+        QFETCH(Flags, inForce);
+        QFETCH(Flags, screen);
+        QFETCH(Flags, stored);
+        WindowFixture f;
+        MyWindow* w = f.start();
+        QVERIFY(!w->fset.made());
+        if (!edit.isEmpty())
+            QVERIFY(ui::execSql(f.path(u"line.db"_s), edit.constData()));
+        need::getSet = inForce;
+        const auto rows = storedRows(f.db());
+
+        QVERIFY(ui::showAt(w, {100, 50}));
+        openSettings(w);
+        QVERIFY(w->fset.made());
+        QVERIFY(w->fset->isVisible());
+        QCOMPARE(onScreen(w->fset), screen);
+        QCOMPARE(need::getSet, inForce);
+        QCOMPARE(storedRows(f.db()), rows);
+
+        QTest::mouseClick(w->fset->Button_cancel, Qt::LeftButton);
+        QCOMPARE(need::getSet, stored);
+        QCOMPARE(storedRows(f.db()), rows);
+    }
+
     // Escape cancels, as the cancel button does: the dialog closes and shows the stored choice
     // again. Return confirms nothing: only the confirm button stores a choice.
     void keys_data()
