@@ -1,18 +1,21 @@
 #!/usr/bin/env bash
 # The Windows build, cross-built here with mingw-w64 and tested under Wine.
-#   scripts/windows.sh [all]   install, build the libraries, build the program and its tests,
+#   scripts/windows.sh [all] [ctest arguments]
+#                              install, build the libraries, build the program and its tests,
 #                              run the tests under Wine, make the portable zip
 #   scripts/windows.sh deps    only install and build the libraries
 #   scripts/windows.sh build   ... and build the program and its tests (build-windows/)
-#   scripts/windows.sh test    ... and run the tests under Wine
-#   scripts/windows.sh package ... and make the portable folder and its zip
+#   scripts/windows.sh test [ctest arguments]
+#                              ... and run the tests under Wine (no zip)
+#   scripts/windows.sh package ... and make the portable folder and its zip (no Wine)
 #
 # The libraries (Qt, ICU, SQLite, uchardet, libcurl) are built from Debian's own source
 # packages into a cache folder outside the clone, $ONDREL_WINDOWS_CACHE (default
 # ~/.cache/ondrel-windows), one folder per library named by its version and a hash of how it
 # is built: a folder that exists complete is reused, a change of version or options builds a
 # new one. Every wine call runs under timeout, in a prefix of the build folder's own, and the
-# prefix's server is always ended.
+# prefix's server is always ended. Every library step writes its log into $cache/logs, kept
+# after a success too, and prints how long it took.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
@@ -20,16 +23,23 @@ source scripts/packages.sh
 
 stage=${1:-all}
 case $stage in all | deps | build | test | package) ;; *)
-    echo "usage: scripts/windows.sh [all|deps|build|test|package]" >&2
+    echo "usage: scripts/windows.sh [all|deps|build|test|package] [ctest arguments]" >&2
     exit 2
     ;;
 esac
+(($#)) && shift
+ctest_args=("$@")
+if ((${#ctest_args[@]})) && [ "$stage" != all ] && [ "$stage" != test ]; then
+    echo "windows.sh: ctest arguments are for the stages all and test only" >&2
+    exit 2
+fi
 
 jobs=$(nproc)
 cache=${ONDREL_WINDOWS_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/ondrel-windows}
 build=${ONDREL_WINDOWS_BUILD_DIR:-$root/build-windows}
 triple=x86_64-w64-mingw32
-mkdir -p "$cache/src"
+logs=$cache/logs
+mkdir -p "$cache/src" "$logs"
 
 step_start=$(date +%s)
 step() {
@@ -44,8 +54,9 @@ packages=(
     g++-mingw-w64-x86-64-posix mingw-w64-tools
     wine64 wine
     cmake ninja-build pkg-config dpkg-dev xz-utils zip python3
-    # ICU's and SQLite's generators run on the build machine.
-    g++ tcl
+    # SQLite's generators run on the build machine; ICU's data tools are Debian's own, of the
+    # same ICU version as the source package.
+    g++ tcl icu-devtools
     # The host Qt's tools (moc, rcc, uic) build the Windows Qt and the program.
     qt6-base-dev qt6-base-dev-tools
     # The whole program under Wine: a virtual X server, xdotool, a CJK font for the prefix.
@@ -124,32 +135,55 @@ build_into() {
         step "reusing $(basename "$prefix")"
         return
     fi
-    step "building $(basename "$prefix")"
+    local start
+    start=$(date +%s)
+    step "building $(basename "$prefix") (logs in $logs)"
     rm -rf "$prefix" "$prefix.work"
     mkdir -p "$prefix.work"
     "$fn" "$prefix"
-    rm -rf "$prefix.work" "$prefix".work.*.log
+    rm -rf "$prefix.work"
     touch "$prefix/.complete"
-    step "built $(basename "$prefix")"
+    step "built $(basename "$prefix") in $(($(date +%s) - start)) s"
 }
+# log NAME: the log file of one library step, kept in the cache.
+log() { echo "$logs/$1.log"; }
 
 # ICU: Qt's text codecs (GB18030, Big5, Shift_JIS, the Windows code pages) come from it, as on
-# Debian. A cross build of ICU needs a build of the same version for this machine first.
+# Debian, and the pinyin readings. A cross build of ICU runs data tools of the same version on
+# this machine: Debian's icu-devtools, laid out as the folder of a native ICU build that ICU's
+# cross build expects (bin/ and the two files of config/), so ICU is compiled once, for Windows.
+# The data is the prebuilt archive of the source. Only the libraries are built: no tools for
+# Windows, no ICU I/O.
 icu_src=$(source_of icu)
 icu_version=$(version_of "$icu_src")
-icu_options=(--disable-tests --disable-samples --disable-extras --disable-static --enable-shared)
-icu_prefix=$(prefix_for icu "$icu_version" "${icu_options[@]}")
+icu_host_version=$(dpkg-query -W -f='${Version}' icu-devtools)
+if [ "$icu_host_version" != "$icu_version" ]; then
+    echo "windows.sh: icu-devtools is $icu_host_version, the ICU source $icu_version" >&2
+    exit 1
+fi
+icu_options=(--disable-tests --disable-samples --disable-extras --disable-tools --disable-icuio
+    --disable-static --enable-shared)
+icu_prefix=$(prefix_for icu "$icu_version" "${icu_options[@]}" host-tools-from-icu-devtools)
 build_icu() {
-    local prefix=$1 work=$1.work
-    mkdir -p "$work/host" "$work/cross"
+    local prefix=$1 work=$1.work tool
+    mkdir -p "$work/host/bin" "$work/host/lib" "$work/host/config" "$work/cross"
+    for tool in $(dpkg -L icu-devtools | grep -E '/s?bin/'); do
+        ln -s "$tool" "$work/host/bin/"
+    done
+    {
+        echo "CROSS_ICU_VERSION=${icu_version%%-*}"
+        echo 'TOOLEXEEXT='
+        echo 'TOOLBINDIR=$(cross_buildroot)/bin'
+        echo 'TOOLLIBDIR=$(cross_buildroot)/lib'
+        echo 'INVOKE='
+        echo 'PKGDATA_INVOKE='
+    } >"$work/host/config/icucross.mk"
+    : >"$work/host/config/icucross.inc"
     # The compilers' warnings go to the log with the rest; its end is shown on failure.
-    (cd "$work/host" && "$icu_src/source/configure" --disable-tests --disable-samples \
-        --disable-extras && make -j"$jobs") >"$work.host.log" 2>&1 ||
-        { tail -40 "$work.host.log"; return 1; }
     (cd "$work/cross" && "$icu_src/source/configure" --host=$triple \
         CC=$triple-gcc-posix CXX=$triple-g++-posix --with-cross-build="$work/host" \
         --prefix="$prefix" "${icu_options[@]}" && make -j"$jobs" && make install) \
-        >"$work.cross.log" 2>&1 || { tail -40 "$work.cross.log"; return 1; }
+        >"$(log icu)" 2>&1 || { tail -40 "$(log icu)"; return 1; }
 }
 build_into "$icu_prefix" build_icu
 
@@ -169,6 +203,24 @@ qt_options=(
     -DFEATURE_system_zlib=OFF -DFEATURE_system_png=OFF -DFEATURE_system_jpeg=OFF
     -DFEATURE_system_freetype=OFF -DFEATURE_system_harfbuzz=OFF -DFEATURE_system_pcre2=OFF
     -DFEATURE_system_doubleconversion=OFF -DFEATURE_icu=ON -DFEATURE_jpeg=OFF -DFEATURE_gif=OFF
+    # What neither the program nor its tests use, to shorten the build (the Windows Vista
+    # style needs the table view).
+    -DFEATURE_calendarwidget=OFF -DFEATURE_datetimeedit=OFF -DFEATURE_dial=OFF
+    -DFEATURE_lcdnumber=OFF -DFEATURE_mdiarea=OFF -DFEATURE_dockwidget=OFF
+    -DFEATURE_splashscreen=OFF -DFEATURE_toolbox=OFF -DFEATURE_columnview=OFF
+    -DFEATURE_tablewidget=OFF -DFEATURE_datawidgetmapper=OFF
+    -DFEATURE_fontcombobox=OFF -DFEATURE_syntaxhighlighter=OFF -DFEATURE_commandlinkbutton=OFF
+    -DFEATURE_undoview=OFF -DFEATURE_graphicsview=OFF -DFEATURE_graphicseffect=OFF
+    -DFEATURE_scroller=OFF -DFEATURE_wizard=OFF -DFEATURE_colordialog=OFF
+    -DFEATURE_fontdialog=OFF -DFEATURE_filedialog=OFF -DFEATURE_fscompleter=OFF
+    -DFEATURE_progressdialog=OFF -DFEATURE_errormessage=OFF
+    -DFEATURE_pdf=OFF -DFEATURE_textodfwriter=OFF -DFEATURE_textmarkdownreader=OFF
+    -DFEATURE_textmarkdownwriter=OFF -DFEATURE_movie=OFF -DFEATURE_jalalicalendar=OFF
+    -DFEATURE_hijricalendar=OFF -DFEATURE_islamiccivilcalendar=OFF
+    -DFEATURE_http=OFF -DFEATURE_networkdiskcache=OFF -DFEATURE_dnslookup=OFF
+    -DFEATURE_networklistmanager=OFF -DFEATURE_topleveldomain=OFF
+    -DFEATURE_publicsuffix_qt=OFF -DFEATURE_publicsuffix_system=OFF -DFEATURE_gssapi=OFF
+    -DFEATURE_sspi=OFF
 )
 qt_prefix=$(prefix_for qt "$qt_version" "${qt_options[@]}" "$icu_prefix")
 build_qt() {
@@ -177,11 +229,11 @@ build_qt() {
         -DCMAKE_INSTALL_PREFIX="$prefix" -DQT_HOST_PATH=/usr \
         -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake \
         -DICU_ROOT="$icu_prefix" -DCMAKE_FIND_ROOT_PATH="$icu_prefix;/usr/$triple" \
-        "${qt_options[@]}" >"$work.configure.log" 2>&1 ||
-        { tail -60 "$work.configure.log"; return 1; }
-    grep -E 'ICU|Windows|offscreen' "$work.configure.log" | head -20 || true
-    cmake --build "$work" -j"$jobs" >"$work.build.log" 2>&1 ||
-        { tail -60 "$work.build.log"; return 1; }
+        "${qt_options[@]}" >"$(log qt-configure)" 2>&1 ||
+        { tail -60 "$(log qt-configure)"; return 1; }
+    grep -E 'ICU|Windows|offscreen' "$(log qt-configure)" | head -20 || true
+    cmake --build "$work" -j"$jobs" >"$(log qt-build)" 2>&1 ||
+        { tail -60 "$(log qt-build)"; return 1; }
     cmake --install "$work" >/dev/null
 }
 build_into "$qt_prefix" build_qt
@@ -194,21 +246,25 @@ curl_src=$(source_of curl)
 deps_version=$(version_of "$sqlite_src")_$(version_of "$uchardet_src")_$(version_of "$curl_src")
 deps_prefix=$(prefix_for libs "${deps_version//[:~+]/.}" "${deps_options[@]}")
 build_libs() {
-    local prefix=$1 work=$1.work
+    local prefix=$1 work=$1.work l
+    l=$(log libs)
+    : >"$l"
+    # A failing step ends the script (set -e); the end of its log is shown first.
+    trap 'tail -40 "$l"' ERR
     mkdir -p "$prefix/include" "$prefix/lib/pkgconfig" "$prefix/bin"
     # SQLite: the amalgamation, generated from the full source on this machine.
     mkdir -p "$work/sqlite"
-    (cd "$work/sqlite" && "$sqlite_src/configure" >/dev/null && make sqlite3.c >/dev/null)
+    (cd "$work/sqlite" && "$sqlite_src/configure" && make sqlite3.c) >>"$l" 2>&1
     $triple-gcc-posix -O2 -DSQLITE_THREADSAFE=1 -DSQLITE_OMIT_LOAD_EXTENSION \
-        -c "$work/sqlite/sqlite3.c" -o "$work/sqlite/sqlite3.o"
+        -c "$work/sqlite/sqlite3.c" -o "$work/sqlite/sqlite3.o" >>"$l" 2>&1
     $triple-ar rcs "$prefix/lib/libsqlite3.a" "$work/sqlite/sqlite3.o"
     cp "$work/sqlite/sqlite3.h" "$work/sqlite/sqlite3ext.h" "$prefix/include/"
     # uchardet, static.
     cmake -S "$uchardet_src" -B "$work/uchardet" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
         -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$prefix" -DBUILD_SHARED_LIBS=OFF \
-        -DBUILD_BINARY=OFF -DBUILD_STATIC=ON >/dev/null
-    cmake --build "$work/uchardet" -j"$jobs" >/dev/null
-    cmake --install "$work/uchardet" >/dev/null
+        -DBUILD_BINARY=OFF -DBUILD_STATIC=ON >>"$l" 2>&1
+    cmake --build "$work/uchardet" -j"$jobs" >>"$l" 2>&1
+    cmake --install "$work/uchardet" >>"$l" 2>&1
     # libcurl, a DLL loaded when a title is first fetched; TLS through Schannel, so the
     # certificates are Windows's own.
     cmake -S "$curl_src" -B "$work/curl" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
@@ -216,9 +272,10 @@ build_libs() {
         -DBUILD_CURL_EXE=OFF -DBUILD_TESTING=OFF -DHTTP_ONLY=ON -DCURL_USE_SCHANNEL=ON \
         -DCURL_USE_OPENSSL=OFF -DCURL_USE_LIBSSH2=OFF -DCURL_ZLIB=OFF -DCURL_BROTLI=OFF \
         -DCURL_ZSTD=OFF -DUSE_NGHTTP2=OFF -DUSE_LIBIDN2=OFF -DCURL_DISABLE_LDAP=ON \
-        -DENABLE_UNIX_SOCKETS=OFF >/dev/null
-    cmake --build "$work/curl" -j"$jobs" >/dev/null
-    cmake --install "$work/curl" >/dev/null
+        -DENABLE_UNIX_SOCKETS=OFF >>"$l" 2>&1
+    cmake --build "$work/curl" -j"$jobs" >>"$l" 2>&1
+    cmake --install "$work/curl" >>"$l" 2>&1
+    trap - ERR
 }
 build_into "$deps_prefix" build_libs
 
@@ -320,36 +377,38 @@ step "built"
 [ "$stage" = build ] && exit 0
 
 # --- the tests under Wine ---------------------------------------------------------------------
-export WINEPREFIX=$build/wineprefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
-ending() { timeout 60 wineserver -k 2>/dev/null || true; }
-trap ending EXIT
-if [ ! -f "$WINEPREFIX/.ondrel-ready" ]; then
-    step "making the Wine prefix"
-    rm -rf "$WINEPREFIX"
-    # Without a display nothing of the set-up can wait for a click.
-    env -u DISPLAY timeout 600 wineboot -i >/dev/null 2>&1
-    timeout 120 wineserver -w
-    # A new prefix does not know that an .exe is a program (each would get the generic icon);
-    # associations for tests belong in HKLM, which Wine does not merge from HKCU.
-    env -u DISPLAY timeout 60 wine reg add 'HKLM\Software\Classes\.exe' /ve /d exefile /f \
-        >/dev/null 2>&1
-    env -u DISPLAY timeout 60 wine reg add 'HKLM\Software\Classes\exefile\DefaultIcon' \
-        /ve /d '%1' /f >/dev/null 2>&1
-    # Chinese text needs a CJK font inside the prefix.
-    cp /usr/share/fonts/truetype/wqy/wqy-microhei.ttc "$WINEPREFIX/drive_c/windows/Fonts/"
-    timeout 120 wineserver -w
-    touch "$WINEPREFIX/.ondrel-ready"
-fi
 if [ "$stage" = all ] || [ "$stage" = test ]; then
+    export WINEPREFIX=$build/wineprefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+    ending() { timeout 60 wineserver -k 2>/dev/null || true; }
+    trap ending EXIT
+    if [ ! -f "$WINEPREFIX/.ondrel-ready" ]; then
+        step "making the Wine prefix"
+        rm -rf "$WINEPREFIX"
+        # Without a display nothing of the set-up can wait for a click.
+        env -u DISPLAY timeout 600 wineboot -i >/dev/null 2>&1
+        timeout 120 wineserver -w
+        # A new prefix does not know that an .exe is a program (each would get the generic icon);
+        # associations for tests belong in HKLM, which Wine does not merge from HKCU.
+        env -u DISPLAY timeout 60 wine reg add 'HKLM\Software\Classes\.exe' /ve /d exefile /f \
+            >/dev/null 2>&1
+        env -u DISPLAY timeout 60 wine reg add 'HKLM\Software\Classes\exefile\DefaultIcon' \
+            /ve /d '%1' /f >/dev/null 2>&1
+        # Chinese text needs a CJK font inside the prefix.
+        cp /usr/share/fonts/truetype/wqy/wqy-microhei.ttc "$WINEPREFIX/drive_c/windows/Fonts/"
+        timeout 120 wineserver -w
+        touch "$WINEPREFIX/.ondrel-ready"
+    fi
     # One server for every test program, ended by the trap. Its services (started by the first
     # program) keep the standard handles of that program: started here, they hold no pipe of
     # ctest's open, which would keep ctest waiting for a test that has ended.
     timeout 60 wineserver -p
     env -u DISPLAY timeout 120 wine cmd /c exit </dev/null >/dev/null 2>&1
     step "testing under Wine"
-    env -u DISPLAY ctest --test-dir "$build" --output-on-failure --timeout 900 -j"$jobs"
+    env -u DISPLAY ctest --test-dir "$build" --output-on-failure --timeout 900 -j"$jobs" \
+        "${ctest_args[@]}"
     step "tested"
 fi
+[ "$stage" = test ] && exit 0
 
 # --- the portable folder ----------------------------------------------------------------------
 step "packaging"
