@@ -12,6 +12,7 @@
 #include "widgets/keynav.h"
 #include "widgets/line.h"
 #include "widgets/line_next.h"
+#include "widgets/menulabels.h"
 #include "widgets/mybutton.h"
 #include "widgets/myqlabel.h"
 #include "widgets/popupmenu.h"
@@ -79,6 +80,21 @@ MyWindow::MyWindow()
         QWindow* window = windowHandle();
         return window && window->startSystemMove();
     };
+}
+
+WidgetContext MyWindow::widgetContext()
+{
+    WidgetContext context;
+    context.database = need::mysqlite;
+    context.intake = [](const QString& text, const DropContainer& where) {
+        return need::writetosqlite(text, where.cid, where.name);
+    };
+    context.options = &need::options;
+    context.askName = [this](const NameRequest& request, QWidget* target) {
+        askName(request, target);
+    };
+    context.navigator = this;
+    return context;
 }
 
 MyWindow::~MyWindow()
@@ -199,7 +215,10 @@ line* MyWindow::insertCategory(qint64 ID, const QString& name, int count)
 
 line* MyWindow::makeRow(qint64 ID, const QString& title, int count)
 {
-    auto* header = new line(verticalLayout_2->parentWidget());
+    auto* header = new line(m_widgets, verticalLayout_2->parentWidget());
+    connect(header, &line::chose, this,
+            [this, header](qint64 ID) { closeOtherCategories(header, ID); });
+    connect(header, &line::categoryDeleted, this, [this, header] { removeCategory(header); });
     need::arr_line.append(header);
     header->ID = ID;
     header->setTitle(title);
@@ -218,13 +237,36 @@ line* MyWindow::makeRow(qint64 ID, const QString& title, int count)
 
 line_next* MyWindow::insertLine_next(qint64 ID, int count)
 {
-    auto* pane = new line_next(verticalLayout_2->parentWidget());
+    auto* pane = new line_next(m_widgets, verticalLayout_2->parentWidget());
+    connect(pane, &line_next::launched, this, &MyWindow::afterOpen);
     need::arr_next.append(pane);
     pane->ID = ID;
     pane->hide();
     pane->setUnread(count);
     verticalLayout_2->insertWidget(rowInsertIndex(), pane);
     return pane;
+}
+
+void MyWindow::closeOtherCategories(line* chosen, qint64 ID)
+{
+    for (line* header : std::as_const(need::arr_line)) {
+        if (header != chosen)
+            header->pushButton_down->setChecked(false);
+    }
+    need::showandhide(ID);
+}
+
+void MyWindow::removeCategory(line* header)
+{
+    // Detached now, destroyed later: this runs inside the header's own menu handler.
+    header->setParent(nullptr);
+    header->deleteLater();
+    need::arr_line.removeOne(header);
+    if (line_next* pane = header->pane) {
+        pane->setParent(nullptr);
+        pane->deleteLater();
+        need::arr_next.removeOne(pane);
+    }
 }
 
 void MyWindow::insert_order()
@@ -235,13 +277,18 @@ void MyWindow::insert_order()
     // The three fixed pages, then the search page, which takes no drops.
     QVBoxLayout* layouts[] = {Layout_2, Layout_3, Layout_4, Layout_5};
     for (int i = 0; i <= need::SearchPane; ++i) {
-        auto* pane = new line_next(layouts[i]->parentWidget());
+        auto* pane = new line_next(m_widgets, layouts[i]->parentWidget());
+        connect(pane, &line_next::launched, this, &MyWindow::afterOpen);
         need::arr_other[i] = pane;
         const bool search = i == need::SearchPane;
         pane->ID = search ? Cid::Search : Cid::fixedPage(i);
         const QList<Item> items = m_fixedRows.take(int(pane->ID));
-        if (search)
+        if (search) {
             pane->setAcceptDrops(false);
+            // A search result stands for a tile of its category's pane too.
+            connect(pane, &line_next::itemDeleted, this,
+                    [](qint64 itemId, qint64 cid) { need::removeFromCategory(cid, itemId); });
+        }
         for (const Item& item : items)
             pane->newico(item);
         layouts[i]->addWidget(pane);
@@ -265,10 +312,7 @@ void MyWindow::setUpKeyboard()
         area->setFocusPolicy(Qt::NoFocus);
     lineEdit1->installEventFilter(this);
     auto* find = new QShortcut(QKeySequence::Find, this);
-    connect(find, &QShortcut::activated, this, [this] {
-        lineEdit1->setFocus(Qt::ShortcutFocusReason);
-        lineEdit1->selectAll();
-    });
+    connect(find, &QShortcut::activated, this, &MyWindow::findInSearch);
 }
 
 void MyWindow::inserbottomButton()
@@ -281,7 +325,7 @@ void MyWindow::inserbottomButton()
 
     const QList<Item> rows = m_fixedRows.take(Cid::Slots);
     for (int n = 1; n <= Slot::Count; ++n) {
-        auto* slot = new MyButton;
+        auto* slot = new MyButton(m_widgets);
         slot->setObjectName(Slot::name(n));
         slot->setMinimumSize(32, 32);
         slot->setMaximumSize(32, 32);
@@ -305,7 +349,7 @@ bool MyWindow::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == lineEdit1) {
         return event->type() == QEvent::KeyPress &&
-               keynav::searchKey(static_cast<QKeyEvent*>(event));
+               keynav::searchKey(*this, static_cast<QKeyEvent*>(event));
     }
     QMainWindow::eventFilter(watched, event);
     switch (event->type()) {
@@ -352,6 +396,14 @@ template <class Child> void MyWindow::openChild(Child* child)
     attachTo(child, this);
     child->show();
     child->winmove(this);
+}
+
+void MyWindow::afterOpen()
+{
+    if (need::options.minimisesAfterOpen())
+        showMinimized();
+    if (need::options.closesAfterOpen())
+        close();
 }
 
 void MyWindow::myminclick()
@@ -428,8 +480,7 @@ void MyWindow::menu_action(QAction* action)
     const QString text = action->text();
     // The labels are not Latin-1: comparing them as QLatin1String would match nothing.
     if (text == QStringLiteral("新增栏目")) {
-        show_child(NameMode::NewCategory, QStringLiteral("新增栏目->栏目名称？"),
-                   QStringLiteral("输入栏目名称"));
+        askName(namerequests::NewCategory);
     } else if (text == QStringLiteral("拼音搜索")) {
         // The entry has toggled itself; the switch and its row follow, or it toggles back.
         const bool on = action->isChecked();
@@ -461,6 +512,11 @@ void MyWindow::show_child(int mode, const QString& title, const QString& placeho
     child_window->Edit_modif->setPlaceholderText(placeholder);
     ctrol = mode;
     openChild(child_window.get());
+}
+
+void MyWindow::askName(const NameRequest& request, QWidget* target)
+{
+    show_child(request.mode, request.prompt.toString(), request.placeholder.toString(), target);
 }
 
 void MyWindow::confirmclick()
