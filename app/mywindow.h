@@ -1,5 +1,9 @@
 #pragma once
 
+#ifndef ONDREL_APPLICATION_LAYER
+#error "app/mywindow.h belongs to the application layer (ondrel_gui and what builds on it)"
+#endif
+
 #include "app/ondemand.h"
 #include "core/item.h"
 #include "dialogs/fabout.h"
