@@ -63,14 +63,14 @@ MyWindow::MyWindow()
     stackedWidget->setCurrentIndex(0);
     setWindowOpacity(0.97);
     setAttribute(Qt::WA_TranslucentBackground);
-    popMenu = popup::build(
-        this, {{QStringLiteral("关于"), {}},
-               {QStringLiteral("新增栏目"), QStringLiteral(":/skn/images/add.png")},
-               {QStringLiteral("拼音搜索"), {}},
-               {QStringLiteral("addSeparator"), {}},
-               {QStringLiteral("赞助开发"), QStringLiteral(":/skn/images/赞助开发.png")}});
-    pinyinAction()->setCheckable(true);
-    pinyinAction()->setChecked(true);
+    popMenu =
+        popup::build(this, {{menulabels::About, {}},
+                            {menulabels::NewCategory, QStringLiteral(":/skn/images/add.png")},
+                            {menulabels::PinyinSearch, {}, &m_pinyinAction},
+                            {menulabels::Separator, {}},
+                            {menulabels::Sponsor, QStringLiteral(":/skn/images/赞助开发.png")}});
+    m_pinyinAction->setCheckable(true);
+    m_pinyinAction->setChecked(true);
     connect(popMenu, &QMenu::triggered, this, &MyWindow::menu_action);
     inserbottomButton();
     m_fixedRows.clear();
@@ -113,12 +113,7 @@ void MyWindow::inisqliteset()
 
 QAction* MyWindow::pinyinAction() const
 {
-    const QList<QAction*> actions = popMenu->actions();
-    for (QAction* action : actions) {
-        if (action->text() == QStringLiteral("拼音搜索"))
-            return action;
-    }
-    return nullptr;
+    return m_pinyinAction;
 }
 
 void MyWindow::insertLine()
@@ -418,42 +413,50 @@ void MyWindow::mycloseclick()
 
 void MyWindow::mypanclick()
 {
-    QPushButton* const buttons[] = {pushButton_pan1, pushButton_pan2, pushButton_pan3,
-                                    pushButton_pan4, pushButton_sceach};
-    for (int i = 0; i < 5; ++i) {
-        if (buttons[i] != sender()) {
-            buttons[i]->setChecked(false);
+    // Each button and the page it shows, in the order of the tabs.
+    const struct
+    {
+        QPushButton* button;
+        Page page;
+    } tabs[] = {{pushButton_pan1, Page::Categories},
+                {pushButton_pan2, Page::FixedPage1},
+                {pushButton_pan3, Page::FixedPage2},
+                {pushButton_pan4, Page::FixedPage3},
+                {pushButton_sceach, Page::Search}};
+    for (const auto& [button, page] : tabs) {
+        if (button != sender()) {
+            button->setChecked(false);
             continue;
         }
-        buttons[i]->setChecked(true);
+        button->setChecked(true);
         // A tile of the page turned away would hand the focus down the Tab chain.
         if (stackedWidget->isAncestorOf(QApplication::focusWidget()))
             lineEdit1->setFocus(Qt::OtherFocusReason);
-        if (i == 4) {
-            const bool searched = runGuarded([this] {
-                line_next* pane = need::searchPane();
-                pane->batch([&] {
-                    QList<Item> found;
-                    try {
-                        const QString text = lineEdit1->text();
-                        found = need::mysqlite->SceashLineNext(text);
-                        // After what the text finds as typed, the names it spells in pinyin.
-                        if (need::pinyinSearch)
-                            found += need::mysqlite->SceashLineNextPinyin(text);
-                    } catch (...) {
-                        // As if the old results had been removed before the query failed.
-                        pane->deletenewico();
-                        throw;
-                    }
-                    pane->replaceTiles(found);
-                });
-            });
-            if (!searched)
-                return;
-        }
-        stackedWidget->setCurrentIndex(i);
+        if (page == Page::Search && !runGuarded([this] { showSearchResults(); }))
+            return;
+        stackedWidget->setCurrentIndex(pageIndex(page));
         fitPageToItsTiles();
     }
+}
+
+void MyWindow::showSearchResults()
+{
+    line_next* pane = need::searchPane();
+    pane->batch([&] {
+        QList<Item> found;
+        try {
+            const QString text = lineEdit1->text();
+            found = need::mysqlite->SceashLineNext(text);
+            // After what the text finds as typed, the names it spells in pinyin.
+            if (need::pinyinSearch)
+                found += need::mysqlite->SceashLineNextPinyin(text);
+        } catch (...) {
+            // As if the old results had been removed before the query failed.
+            pane->deletenewico();
+            throw;
+        }
+        pane->replaceTiles(found);
+    });
 }
 
 void MyWindow::fitPageToItsTiles()
@@ -478,10 +481,9 @@ void MyWindow::menucheck()
 void MyWindow::menu_action(QAction* action)
 {
     const QString text = action->text();
-    // The labels are not Latin-1: comparing them as QLatin1String would match nothing.
-    if (text == QStringLiteral("新增栏目")) {
+    if (text == menulabels::NewCategory) {
         askName(namerequests::NewCategory);
-    } else if (text == QStringLiteral("拼音搜索")) {
+    } else if (text == menulabels::PinyinSearch) {
         // The entry has toggled itself; the switch and its row follow, or it toggles back.
         const bool on = action->isChecked();
         if (!runGuarded([on] { launchoptionsstore::storePinyinSearch(*need::mysqlite, on); })) {
@@ -489,9 +491,9 @@ void MyWindow::menu_action(QAction* action)
             return;
         }
         need::pinyinSearch = on;
-    } else if (text == QStringLiteral("关于")) {
+    } else if (text == menulabels::About) {
         openChild(fabout.get());
-    } else if (text == QStringLiteral("赞助开发")) {
+    } else if (text == menulabels::Sponsor) {
         openChild(fsupport.get());
     }
 }

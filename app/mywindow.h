@@ -123,6 +123,8 @@ private:
     void setUpKeyboard();
     // Gives the page just turned to its final layout before the next frame is painted.
     void fitPageToItsTiles();
+    // Fills the search page with what the search box's text finds; throws when the search fails.
+    void showSearchResults();
 
     // What the rows, panes, tiles and slots are built with.
     WidgetContext widgetContext();
@@ -140,6 +142,7 @@ private:
     int rowInsertIndex() const;
 
     WidgetContext m_widgets = widgetContext();
+    QAction* m_pinyinAction = nullptr; // the main menu's "拼音搜索", made with the menu
     QList<CategoryRecord> m_unmade;
     // The rows of the fixed pages and the slots, read once at start-up until they are placed.
     QHash<int, QList<Item>> m_fixedRows;

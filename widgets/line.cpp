@@ -64,11 +64,11 @@ QMenu* line::menu()
     // Built on first use: a page of many categories would otherwise pay for menus nobody opens.
     if (!popMenu) {
         popMenu = popup::build(
-            this, {{QStringLiteral("栏目改名"), QStringLiteral(":/skn/images/Modify.png")},
-                   {QStringLiteral("新增栏目"), QStringLiteral(":/skn/images/add.png")},
-                   {QStringLiteral("删除栏目"), QStringLiteral(":/skn/images/delete.png")},
-                   {QStringLiteral("addSeparator"), {}},
-                   {QStringLiteral("取消"), {}}});
+            this, {{menulabels::RenameCategory, QStringLiteral(":/skn/images/Modify.png")},
+                   {menulabels::NewCategory, QStringLiteral(":/skn/images/add.png")},
+                   {menulabels::DeleteCategory, QStringLiteral(":/skn/images/delete.png")},
+                   {menulabels::Separator, {}},
+                   {menulabels::Cancel, {}}});
         connect(popMenu, &QMenu::triggered, this, &line::menu_action);
     }
     return popMenu;
@@ -112,13 +112,13 @@ void line::on_context_menu(const QPoint& pos)
 void line::menu_action(QAction* action)
 {
     const QString text = action->text();
-    if (text == QStringLiteral("栏目改名")) {
+    if (text == menulabels::RenameCategory) {
         if (m_context->askName)
             m_context->askName(namerequests::RenameCategory, this);
-    } else if (text == QStringLiteral("新增栏目")) {
+    } else if (text == menulabels::NewCategory) {
         if (m_context->askName)
             m_context->askName(namerequests::NewCategory, nullptr);
-    } else if (text == QStringLiteral("删除栏目")) {
+    } else if (text == menulabels::DeleteCategory) {
         deleteCategory();
     }
 }

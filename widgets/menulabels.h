@@ -4,7 +4,34 @@
 
 #include <QStringView>
 
-// What a menu entry asks of the name entry dialog: its edit mode, prompt and placeholder.
+// The texts of the popup menus. The code that builds a menu and the code that acts on the
+// chosen entry (which it knows by the action's text) both take the labels from here, so a label
+// changed here changes in both. Tests that check what a menu shows spell the texts out.
+namespace menulabels {
+
+// The main menu, opened by the bottom bar's menu button.
+inline constexpr QStringView About = u"关于";
+inline constexpr QStringView NewCategory = u"新增栏目"; // also in a header's menu
+inline constexpr QStringView PinyinSearch = u"拼音搜索";
+inline constexpr QStringView Sponsor = u"赞助开发";
+
+// A category header's menu.
+inline constexpr QStringView RenameCategory = u"栏目改名";
+inline constexpr QStringView DeleteCategory = u"删除栏目";
+
+// A tile's menu.
+inline constexpr QStringView RenameItem = u"修改名称";
+inline constexpr QStringView DeleteItem = u"删除";
+
+// The last entry of a header's and a tile's menu: it does nothing (a tile repaints).
+inline constexpr QStringView Cancel = u"取消";
+
+// Not an entry: the place of a separator line in a menu's list.
+inline constexpr QStringView Separator = u"addSeparator";
+
+} // namespace menulabels
+
+// What a menu entry asks the name entry dialog: its edit mode, prompt and placeholder.
 struct NameRequest
 {
     int mode = NameMode::None;

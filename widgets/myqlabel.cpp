@@ -51,10 +51,10 @@ QMenu* myQLabel::menu()
     // Built on first use: thousands of tiles, and a menu is opened on few of them.
     if (!popMenu) {
         popMenu = popup::build(
-            this, {{QStringLiteral("修改名称"), QStringLiteral(":/skn/images/Modify.png")},
-                   {QStringLiteral("删除"), QStringLiteral(":/skn/images/delete_1.png")},
-                   {QStringLiteral("addSeparator"), {}},
-                   {QStringLiteral("取消"), {}}});
+            this, {{menulabels::RenameItem, QStringLiteral(":/skn/images/Modify.png")},
+                   {menulabels::DeleteItem, QStringLiteral(":/skn/images/delete_1.png")},
+                   {menulabels::Separator, {}},
+                   {menulabels::Cancel, {}}});
         connect(popMenu, &QMenu::triggered, this, &myQLabel::menu_action);
     }
     return popMenu;
@@ -223,13 +223,13 @@ void myQLabel::on_context_menu(const QPoint& pos)
 void myQLabel::menu_action(QAction* action)
 {
     const QString text = action->text();
-    if (text == QStringLiteral("修改名称")) {
+    if (text == menulabels::RenameItem) {
         const WidgetContext* given = context();
         if (given && given->askName)
             given->askName(namerequests::RenameItem, this);
-    } else if (text == QStringLiteral("删除")) {
+    } else if (text == menulabels::DeleteItem) {
         deleteItem();
-    } else if (text == QStringLiteral("取消")) {
+    } else if (text == menulabels::Cancel) {
         hide();
         show();
     }
