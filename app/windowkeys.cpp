@@ -4,8 +4,30 @@
 #include "widgets/line.h"
 
 #include <QScrollArea>
+#include <QShortcut>
 
-// What the keys of the search box, the header titles and the tiles reach of the window.
+// The keys: the Tab chain, Ctrl+F, and what the keys of the search box, the header titles and
+// the tiles reach of the window (its KeyNavigator).
+
+void MyWindow::setUpKeyboard()
+{
+    // The Tab chain is the search box, then the header titles in page order (each row joins it
+    // when made). The other buttons are the mouse's: taking the focus on a click, they would
+    // take it from the search box, and their looks show no focus.
+    const QList<QPushButton*> buttons = findChildren<QPushButton*>();
+    for (QPushButton* button : buttons) {
+        if (button->objectName() != QLatin1String("pushButton_fl"))
+            button->setFocusPolicy(Qt::NoFocus);
+    }
+    // A page's scroll area would take the focus from a click on a tile, and hand it to the next
+    // header title, shown focused, when its page is turned away.
+    const QList<QScrollArea*> areas = findChildren<QScrollArea*>();
+    for (QScrollArea* area : areas)
+        area->setFocusPolicy(Qt::NoFocus);
+    lineEdit1->installEventFilter(this);
+    auto* find = new QShortcut(QKeySequence::Find, this);
+    connect(find, &QShortcut::activated, this, &MyWindow::findInSearch);
+}
 
 void MyWindow::focusSearch(const QString& typed)
 {
