@@ -37,8 +37,8 @@ public:
     const WidgetContext& context() const { return *m_context; }
 
 Q_SIGNALS:
-    // The user opened this category (`ID`, its pane now shown) or closed it (-1): every other
-    // category is to close.
+    // The user opened this category (`ID`: its pane, its records read, is to be shown) or
+    // closed it (-1); either way every other category is to close.
     void chose(qint64 ID);
     // The category's row was deleted from line.db: the row and its pane are to leave the page.
     void categoryDeleted();
