@@ -11,7 +11,7 @@
 #include "storage/mysqlite.h"
 #include "widgets/keynav.h"
 #include "widgets/line.h"
-#include "widgets/line_next.h"
+#include "widgets/menulabels.h"
 #include "widgets/mybutton.h"
 #include "widgets/myqlabel.h"
 #include "widgets/popupmenu.h"
@@ -20,10 +20,6 @@
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMouseEvent>
-#include <QScrollArea>
-#include <QScrollBar>
-#include <QShortcut>
-#include <QSpacerItem>
 #include <QWindow>
 
 MyWindow::MyWindow()
@@ -51,17 +47,17 @@ MyWindow::MyWindow()
     setFixedSize(size());
     insertLine();
     insert_order();
-    stackedWidget->setCurrentIndex(0);
+    stackedWidget->setCurrentIndex(pageIndex(Page::Categories));
     setWindowOpacity(0.97);
     setAttribute(Qt::WA_TranslucentBackground);
-    popMenu = popup::build(
-        this, {{QStringLiteral("关于"), {}},
-               {QStringLiteral("新增栏目"), QStringLiteral(":/skn/images/add.png")},
-               {QStringLiteral("拼音搜索"), {}},
-               {QStringLiteral("addSeparator"), {}},
-               {QStringLiteral("赞助开发"), QStringLiteral(":/skn/images/赞助开发.png")}});
-    pinyinAction()->setCheckable(true);
-    pinyinAction()->setChecked(true);
+    popMenu =
+        popup::build(this, {{menulabels::About, {}},
+                            {menulabels::NewCategory, QStringLiteral(":/skn/images/add.png")},
+                            {menulabels::PinyinSearch, {}, &m_pinyinAction},
+                            {menulabels::Separator, {}},
+                            {menulabels::Sponsor, QStringLiteral(":/skn/images/赞助开发.png")}});
+    m_pinyinAction->setCheckable(true);
+    m_pinyinAction->setChecked(true);
     connect(popMenu, &QMenu::triggered, this, &MyWindow::menu_action);
     inserbottomButton();
     m_fixedRows.clear();
@@ -71,6 +67,21 @@ MyWindow::MyWindow()
         QWindow* window = windowHandle();
         return window && window->startSystemMove();
     };
+}
+
+WidgetContext MyWindow::widgetContext()
+{
+    WidgetContext context;
+    context.database = need::mysqlite;
+    context.intake = [](const QString& text, const DropContainer& where) {
+        return need::writetosqlite(text, where.cid, where.name);
+    };
+    context.options = &need::options;
+    context.askName = [this](const NameRequest& request, QWidget* target) {
+        askName(request, target);
+    };
+    context.navigator = this;
+    return context;
 }
 
 MyWindow::~MyWindow()
@@ -89,178 +100,7 @@ void MyWindow::inisqliteset()
 
 QAction* MyWindow::pinyinAction() const
 {
-    const QList<QAction*> actions = popMenu->actions();
-    for (QAction* action : actions) {
-        if (action->text() == QStringLiteral("拼音搜索"))
-            return action;
-    }
-    return nullptr;
-}
-
-void MyWindow::insertLine()
-{
-    // The rows are made from the top as they come into view; the rest wait as records. A
-    // category's items wait in the database until its pane is opened: its header needs only
-    // their number, which one grouped count of the item table gives for every category.
-    const QList<Category> categories = need::mysqlite->SelectTableLine();
-    const QHash<int, int> counts = need::mysqlite->countsByCid();
-    for (const Category& category : categories)
-        m_unmade.append({category.ID, category.name, counts.value(int(category.ID))});
-    connect(scrollArea->verticalScrollBar(), &QScrollBar::valueChanged, this,
-            &MyWindow::makeRowsInView);
-    connect(scrollArea->verticalScrollBar(), &QScrollBar::rangeChanged, this,
-            &MyWindow::makeRowsInView);
-    makeRowsInView();
-}
-
-void MyWindow::makeRowsInView()
-{
-    if (m_unmade.isEmpty())
-        return;
-    // Half a screen ahead: a step of the wheel or of the scroll bar finds its rows made. Until
-    // the window is shown the view has no height of its own: the window's, taller than the
-    // view, stands in for the view and what is ahead of it.
-    const int screen = scrollArea->viewport()->height();
-    const int wanted = scrollArea->verticalScrollBar()->value() +
-                       (scrollArea->isVisible() ? screen + screen / 2 : height());
-    int filled = 0;
-    for (const line* header : std::as_const(need::arr_line)) {
-        filled += header->sizeHint().height();
-        if (header->pane && !header->pane->isHidden())
-            filled += header->pane->sizeHint().height();
-    }
-    while (!m_unmade.isEmpty() && filled < wanted) {
-        const CategoryRecord next = m_unmade.takeFirst();
-        filled +=
-            makeRow(next.ID, headerTitle(next.name, next.count), next.count)->sizeHint().height();
-    }
-    fitUnmadeSpace();
-}
-
-void MyWindow::makeAllRows()
-{
-    while (!m_unmade.isEmpty()) {
-        const CategoryRecord next = m_unmade.takeFirst();
-        makeRow(next.ID, headerTitle(next.name, next.count), next.count);
-    }
-    fitUnmadeSpace();
-}
-
-void MyWindow::unmadeItemRemoved(qint64 cid)
-{
-    for (CategoryRecord& category : m_unmade) {
-        if (category.ID == cid && category.count > 0) {
-            --category.count;
-            return;
-        }
-    }
-}
-
-int MyWindow::rowInsertIndex() const
-{
-    // Above the place kept for the rows still unmade, which stays last.
-    return verticalLayout_2->count() - (m_unmadeSpace ? 1 : 0);
-}
-
-void MyWindow::fitUnmadeSpace()
-{
-    const int height = int(m_unmade.size()) * m_rowHeight;
-    if (!m_unmadeSpace && height > 0) {
-        m_unmadeSpace = new QSpacerItem(0, height, QSizePolicy::Minimum, QSizePolicy::Fixed);
-        verticalLayout_2->addItem(m_unmadeSpace);
-    } else if (m_unmadeSpace && height == 0) {
-        verticalLayout_2->removeItem(m_unmadeSpace);
-        delete m_unmadeSpace;
-        m_unmadeSpace = nullptr;
-    } else if (m_unmadeSpace && m_unmadeSpace->sizeHint().height() != height) {
-        m_unmadeSpace->changeSize(0, height, QSizePolicy::Minimum, QSizePolicy::Fixed);
-        verticalLayout_2->invalidate();
-    }
-}
-
-line* MyWindow::insertCategory(qint64 ID, const QString& name, int count)
-{
-    if (!m_unmade.isEmpty()) {
-        // Below rows not made yet: it waits with them, as the last.
-        m_unmade.append({ID, name, count});
-        fitUnmadeSpace();
-        return nullptr;
-    }
-    return makeRow(ID, headerTitle(name, count), count);
-}
-
-line* MyWindow::makeRow(qint64 ID, const QString& title, int count)
-{
-    auto* header = new line(verticalLayout_2->parentWidget());
-    need::arr_line.append(header);
-    header->ID = ID;
-    header->setTitle(title);
-    verticalLayout_2->insertWidget(rowInsertIndex(), header);
-    line_next* pane = insertLine_next(ID, count);
-    header->pane = pane;
-    pane->header = header;
-    if (m_rowHeight == 0)
-        m_rowHeight = header->sizeHint().height();
-    const qsizetype at = need::arr_line.size() - 1;
-    QWidget::setTabOrder(at > 0 ? static_cast<QWidget*>(need::arr_line.at(at - 1)->pushButton_fl)
-                                : lineEdit1,
-                         header->pushButton_fl);
-    return header;
-}
-
-line_next* MyWindow::insertLine_next(qint64 ID, int count)
-{
-    auto* pane = new line_next(verticalLayout_2->parentWidget());
-    need::arr_next.append(pane);
-    pane->ID = ID;
-    pane->hide();
-    pane->setUnread(count);
-    verticalLayout_2->insertWidget(rowInsertIndex(), pane);
-    return pane;
-}
-
-void MyWindow::insert_order()
-{
-    // The fixed pages and the slots in one scan of the item table instead of one each: without
-    // an index on cid every one of them reads the whole table.
-    m_fixedRows = need::mysqlite->SelectNegativeContainers();
-    // The three fixed pages, then the search page, which takes no drops.
-    QVBoxLayout* layouts[] = {Layout_2, Layout_3, Layout_4, Layout_5};
-    for (int i = 0; i <= need::SearchPane; ++i) {
-        auto* pane = new line_next(layouts[i]->parentWidget());
-        need::arr_other[i] = pane;
-        const bool search = i == need::SearchPane;
-        pane->ID = search ? Cid::Search : Cid::fixedPage(i);
-        const QList<Item> items = m_fixedRows.take(int(pane->ID));
-        if (search)
-            pane->setAcceptDrops(false);
-        for (const Item& item : items)
-            pane->newico(item);
-        layouts[i]->addWidget(pane);
-    }
-}
-
-void MyWindow::setUpKeyboard()
-{
-    // The Tab chain is the search box, then the header titles in page order (each row joins it
-    // when made). The other buttons are the mouse's: taking the focus on a click, they would
-    // take it from the search box, and their looks show no focus.
-    const QList<QPushButton*> buttons = findChildren<QPushButton*>();
-    for (QPushButton* button : buttons) {
-        if (button->objectName() != QLatin1String("pushButton_fl"))
-            button->setFocusPolicy(Qt::NoFocus);
-    }
-    // A page's scroll area would take the focus from a click on a tile, and hand it to the next
-    // header title, shown focused, when its page is turned away.
-    const QList<QScrollArea*> areas = findChildren<QScrollArea*>();
-    for (QScrollArea* area : areas)
-        area->setFocusPolicy(Qt::NoFocus);
-    lineEdit1->installEventFilter(this);
-    auto* find = new QShortcut(QKeySequence::Find, this);
-    connect(find, &QShortcut::activated, this, [this] {
-        lineEdit1->setFocus(Qt::ShortcutFocusReason);
-        lineEdit1->selectAll();
-    });
+    return m_pinyinAction;
 }
 
 void MyWindow::inserbottomButton()
@@ -273,7 +113,7 @@ void MyWindow::inserbottomButton()
 
     const QList<Item> rows = m_fixedRows.take(Cid::Slots);
     for (int n = 1; n <= Slot::Count; ++n) {
-        auto* slot = new MyButton;
+        auto* slot = new MyButton(m_widgets);
         slot->setObjectName(Slot::name(n));
         slot->setMinimumSize(32, 32);
         slot->setMaximumSize(32, 32);
@@ -297,7 +137,7 @@ bool MyWindow::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == lineEdit1) {
         return event->type() == QEvent::KeyPress &&
-               keynav::searchKey(static_cast<QKeyEvent*>(event));
+               keynav::searchKey(*this, static_cast<QKeyEvent*>(event));
     }
     QMainWindow::eventFilter(watched, event);
     switch (event->type()) {
@@ -346,6 +186,14 @@ template <class Child> void MyWindow::openChild(Child* child)
     child->winmove(this);
 }
 
+void MyWindow::afterOpen()
+{
+    if (need::options.minimisesAfterOpen())
+        showMinimized();
+    if (need::options.closesAfterOpen())
+        close();
+}
+
 void MyWindow::myminclick()
 {
     showMinimized();
@@ -354,59 +202,6 @@ void MyWindow::myminclick()
 void MyWindow::mycloseclick()
 {
     close();
-}
-
-void MyWindow::mypanclick()
-{
-    QPushButton* const buttons[] = {pushButton_pan1, pushButton_pan2, pushButton_pan3,
-                                    pushButton_pan4, pushButton_sceach};
-    for (int i = 0; i < 5; ++i) {
-        if (buttons[i] != sender()) {
-            buttons[i]->setChecked(false);
-            continue;
-        }
-        buttons[i]->setChecked(true);
-        // A tile of the page turned away would hand the focus down the Tab chain.
-        if (stackedWidget->isAncestorOf(QApplication::focusWidget()))
-            lineEdit1->setFocus(Qt::OtherFocusReason);
-        if (i == 4) {
-            const bool searched = runGuarded([this] {
-                line_next* pane = need::searchPane();
-                pane->batch([&] {
-                    QList<Item> found;
-                    try {
-                        const QString text = lineEdit1->text();
-                        found = need::mysqlite->SceashLineNext(text);
-                        // After what the text finds as typed, the names it spells in pinyin.
-                        if (need::pinyinSearch)
-                            found += need::mysqlite->SceashLineNextPinyin(text);
-                    } catch (...) {
-                        // As if the old results had been removed before the query failed.
-                        pane->deletenewico();
-                        throw;
-                    }
-                    pane->replaceTiles(found);
-                });
-            });
-            if (!searched)
-                return;
-        }
-        stackedWidget->setCurrentIndex(i);
-        fitPageToItsTiles();
-    }
-}
-
-void MyWindow::fitPageToItsTiles()
-{
-    // The page's scroll area gives its contents their new height from a layout request that
-    // is handled only after the next frame has been painted. Painted before that, a pane of a
-    // thousand tiles squeezes them all into the page's old height and paints every one of them
-    // instead of the twenty in view. Handled now, the first frame shows the final layout.
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
-    if (auto* area = stackedWidget->currentWidget()->findChild<QScrollArea*>()) {
-        QEvent request(QEvent::LayoutRequest);
-        QCoreApplication::sendEvent(area, &request);
-    }
 }
 
 void MyWindow::menucheck()
@@ -418,11 +213,9 @@ void MyWindow::menucheck()
 void MyWindow::menu_action(QAction* action)
 {
     const QString text = action->text();
-    // The labels are not Latin-1: comparing them as QLatin1String would match nothing.
-    if (text == QStringLiteral("新增栏目")) {
-        show_child(NameMode::NewCategory, QStringLiteral("新增栏目->栏目名称？"),
-                   QStringLiteral("输入栏目名称"));
-    } else if (text == QStringLiteral("拼音搜索")) {
+    if (text == menulabels::NewCategory) {
+        askName(namerequests::NewCategory);
+    } else if (text == menulabels::PinyinSearch) {
         // The entry has toggled itself; the switch and its row follow, or it toggles back.
         const bool on = action->isChecked();
         if (!runGuarded([on] { launchoptionsstore::storePinyinSearch(*need::mysqlite, on); })) {
@@ -430,9 +223,9 @@ void MyWindow::menu_action(QAction* action)
             return;
         }
         need::pinyinSearch = on;
-    } else if (text == QStringLiteral("关于")) {
+    } else if (text == menulabels::About) {
         openChild(fabout.get());
-    } else if (text == QStringLiteral("赞助开发")) {
+    } else if (text == menulabels::Sponsor) {
         openChild(fsupport.get());
     }
 }
@@ -453,6 +246,11 @@ void MyWindow::show_child(int mode, const QString& title, const QString& placeho
     child_window->Edit_modif->setPlaceholderText(placeholder);
     ctrol = mode;
     openChild(child_window.get());
+}
+
+void MyWindow::askName(const NameRequest& request, QWidget* target)
+{
+    show_child(request.mode, request.prompt.toString(), request.placeholder.toString(), target);
 }
 
 void MyWindow::confirmclick()

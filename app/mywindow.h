@@ -11,6 +11,8 @@
 #include "dialogs/fset.h"
 #include "dialogs/fsupport.h"
 #include "ui_form.h"
+#include "widgets/keynavigator.h"
+#include "widgets/widgetcontext.h"
 
 #include <QMainWindow>
 #include <QPointer>
@@ -22,8 +24,10 @@ class line;
 class line_next;
 
 // The launcher's one main window: title bar, search row, page tabs, five pages and the bottom
-// bar, built in a fixed order of steps.
-class MyWindow : public QMainWindow, public Ui_MainWindow
+// bar, built in a fixed order of steps. It gives the header rows, panes, tiles and slots what
+// they work on, acts on what they report, and keeps the registry's lists of them. To the keys
+// of its widgets it answers as their KeyNavigator.
+class MyWindow : public QMainWindow, public Ui_MainWindow, public KeyNavigator
 {
     Q_OBJECT
 
@@ -81,6 +85,19 @@ public:
     // Opens the name entry dialog for edit mode `mode`; returns at once.
     void show_child(int mode, const QString& title, const QString& placeholder,
                     QWidget* target = nullptr);
+    // The same for what a menu entry asks.
+    void askName(const NameRequest& request, QWidget* target = nullptr);
+
+    // KeyNavigator: the search box, the pages and the header rows, for the keys.
+    void focusSearch(const QString& typed) override;
+    void findInSearch() override;
+    void clearSearch() override;
+    Page currentPage() const override;
+    line_next* pagePane(Page page) const override;
+    const QList<line*>& headerRows() const override;
+    line* headerRow(int index) override;
+    bool moreHeaderRows() const override;
+    void revealHeader(line* header) override;
 
 public Q_SLOTS:
     void myminclick();
@@ -106,6 +123,17 @@ private:
     void setUpKeyboard();
     // Gives the page just turned to its final layout before the next frame is painted.
     void fitPageToItsTiles();
+    // Fills the search page with what the search box's text finds; throws when the search fails.
+    void showSearchResults();
+
+    // What the rows, panes, tiles and slots are built with.
+    WidgetContext widgetContext();
+    // A tile opened its item: the after-open action of the launch options.
+    void afterOpen();
+    // Category `ID` was opened from `chosen` (-1: closed): the others close.
+    void closeOtherCategories(line* chosen, qint64 ID);
+    // A category was deleted from its header's menu: its row and pane leave the page.
+    void removeCategory(line* header);
 
     line* makeRow(qint64 ID, const QString& title, int count);
     // Keeps the place of the unmade rows below the made ones: their height, so that the page's
@@ -113,6 +141,8 @@ private:
     void fitUnmadeSpace();
     int rowInsertIndex() const;
 
+    WidgetContext m_widgets = widgetContext();
+    QAction* m_pinyinAction = nullptr; // the main menu's "拼音搜索", made with the menu
     QList<CategoryRecord> m_unmade;
     // The rows of the fixed pages and the slots, read once at start-up until they are placed.
     QHash<int, QList<Item>> m_fixedRows;

@@ -1,6 +1,5 @@
 #include "droppath.h"
 
-#include "app/need.h"
 #include "core/runguarded.h"
 #include "platform/shell.h"
 
@@ -32,14 +31,14 @@ void acceptDrag(QDragMoveEvent* event)
     answerAsCopy(event);
 }
 
-void receiveDrop(QDropEvent* event, const DropContainer& container,
+void receiveDrop(QDropEvent* event, const DropIntake& intake, const DropContainer& container,
                  const std::function<void(const Item&)>& show)
 {
     const QString text = platform::shell().dropPayload(event->mimeData()->text());
-    if (text.isEmpty() || !answerAsCopy(event))
+    if (text.isEmpty() || !answerAsCopy(event) || !intake)
         return;
     runGuarded([&] {
-        const std::optional<Item> item = need::writetosqlite(text, container.cid, container.name);
+        const std::optional<Item> item = intake(text, container);
         if (item)
             show(*item);
     });

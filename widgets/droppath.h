@@ -20,12 +20,17 @@ struct DropContainer
     static DropContainer slot(const QString& slotName) { return {Cid::Slots, slotName}; }
 };
 
+// Stores a dropped text (already decoded) in `where`: the stored record, or none when the text
+// names nothing usable. Throws when storing fails.
+using DropIntake =
+    std::function<std::optional<Item>(const QString& text, const DropContainer& where)>;
+
 // The one way a drop becomes an item, for every drop target: decodes the drop's text, hands
-// it to the intake for `container`, and hands the stored record to `show` (the target adds its
+// it to `intake` for `container`, and hands the stored record to `show` (the target adds its
 // tile or binds its slot). A text that names nothing once decoded is refused and never reaches
 // the intake; every failure (a page without a title, a locked line.db...) is reported on stderr
 // and ends the drop there, with nothing shown.
-void receiveDrop(QDropEvent* event, const DropContainer& container,
+void receiveDrop(QDropEvent* event, const DropIntake& intake, const DropContainer& container,
                  const std::function<void(const Item&)>& show);
 
 // Every drag that enters a drop target is welcome, whatever it carries, as a copy: an item

@@ -1,7 +1,6 @@
 #include "keynav.h"
 
-#include "app/mywindow.h"
-#include "app/need.h"
+#include "keynavigator.h"
 #include "line.h"
 #include "line_next.h"
 #include "myqlabel.h"
@@ -15,21 +14,9 @@ namespace {
 
 constexpr int Columns = line_next::Columns;
 
-int headerIndex(const line* header)
+int headerIndex(KeyNavigator& window, const line* header)
 {
-    return int(need::arr_line.indexOf(const_cast<line*>(header)));
-}
-
-// The header below `index`, making the next row if it is not made yet.
-line* headerAfter(int index)
-{
-    if (index + 1 >= need::arr_line.size() && need::myshow &&
-        !need::myshow->unmadeCategories().isEmpty())
-        need::myshow->makeRowsInView();
-    if (index + 1 >= need::arr_line.size() && need::myshow &&
-        !need::myshow->unmadeCategories().isEmpty())
-        need::myshow->makeAllRows(); // the view was not where the focus is
-    return need::arr_line.value(index + 1);
+    return int(window.headerRows().indexOf(const_cast<line*>(header)));
 }
 
 bool isOpen(const line* header)
@@ -38,16 +25,16 @@ bool isOpen(const line* header)
 }
 
 // Up from the first row of a pane, or from a header: the header above and what it shows.
-void focusAbove(int headerAt)
+void focusAbove(KeyNavigator& window, int headerAt)
 {
-    line* above = need::arr_line.value(headerAt - 1);
+    line* above = window.headerRows().value(headerAt - 1);
     if (!above) {
-        focusSearch(QString());
+        window.focusSearch(QString());
         return;
     }
     if (isOpen(above) && focusTile(above->pane, above->pane->tileCount() - 1))
         return;
-    focusHeader(above);
+    focusHeader(window, above);
 }
 
 bool printable(const QKeyEvent* event)
@@ -83,50 +70,32 @@ bool focusTile(line_next* pane, int index)
     return true;
 }
 
-void focusSearch(const QString& typed)
-{
-    if (!need::myshow)
-        return;
-    QLineEdit* box = need::myshow->lineEdit1;
-    box->setFocus(Qt::ShortcutFocusReason);
-    if (!typed.isEmpty()) {
-        box->deselect();
-        box->end(false);
-        box->insert(typed);
-    }
-}
-
-void focusHeader(line* header)
+void focusHeader(KeyNavigator& window, line* header)
 {
     if (!header)
         return;
-    // Headers live on the category page.
-    if (need::myshow)
-        need::myshow->scrollArea->ensureWidgetVisible(header, 0, 0);
+    window.revealHeader(header);
     header->pushButton_fl->setFocus(Qt::OtherFocusReason);
 }
 
-bool focusFirstOfPage()
+bool focusFirstOfPage(KeyNavigator& window)
 {
-    MyWindow* w = need::myshow;
-    if (!w)
-        return false;
-    const int page = w->stackedWidget->currentIndex();
-    if (page == 0) {
-        for (line* header : std::as_const(need::arr_line)) {
+    const Page page = window.currentPage();
+    if (page == Page::Categories) {
+        const QList<line*>& headers = window.headerRows();
+        for (line* header : headers) {
             if (isOpen(header))
-                return focusTile(header->pane, 0) || (focusHeader(header), true);
+                return focusTile(header->pane, 0) || (focusHeader(window, header), true);
         }
-        if (need::arr_line.isEmpty())
+        if (headers.isEmpty())
             return false;
-        focusHeader(need::arr_line.first());
+        focusHeader(window, headers.first());
         return true;
     }
-    const int key = page == 4 ? need::SearchPane : page - 1;
-    return focusTile(need::arr_other.value(key), 0);
+    return focusTile(window.pagePane(page), 0);
 }
 
-bool tileKey(myQLabel* tile, QKeyEvent* event)
+bool tileKey(KeyNavigator& window, myQLabel* tile, QKeyEvent* event)
 {
     line_next* pane = tile->next;
     const int index = pane ? pane->indexOfTile(tile) : -1;
@@ -134,7 +103,7 @@ bool tileKey(myQLabel* tile, QKeyEvent* event)
         return false;
     const int count = pane->tileCount();
     const int lastRow = (count - 1) / Columns;
-    const int headerAt = pane->header ? headerIndex(pane->header) : -1;
+    const int headerAt = pane->header ? headerIndex(window, pane->header) : -1;
     const Qt::KeyboardModifiers mods = event->modifiers() & ~Qt::KeypadModifier;
     if (isMenuKey(event)) {
         tile->on_context_menu(tile->rect().center());
@@ -142,12 +111,11 @@ bool tileKey(myQLabel* tile, QKeyEvent* event)
     }
     if (mods != Qt::NoModifier) {
         if (event->matches(QKeySequence::Find)) {
-            focusSearch(QString());
-            need::myshow->lineEdit1->selectAll();
+            window.findInSearch();
             return true;
         }
         if (mods == Qt::ShiftModifier && printable(event)) {
-            focusSearch(event->text());
+            window.focusSearch(event->text());
             return true;
         }
         return false;
@@ -163,15 +131,15 @@ bool tileKey(myQLabel* tile, QKeyEvent* event)
         if (index >= Columns)
             focusTile(pane, index - Columns);
         else if (headerAt >= 0)
-            focusHeader(pane->header);
+            focusHeader(window, pane->header);
         else
-            focusSearch(QString());
+            window.focusSearch(QString());
         return true;
     case Qt::Key_Down:
         if (index / Columns < lastRow)
             focusTile(pane, std::min(index + Columns, count - 1));
         else if (headerAt >= 0)
-            focusHeader(headerAfter(headerAt));
+            focusHeader(window, window.headerRow(headerAt + 1));
         return true;
     case Qt::Key_Home:
         focusTile(pane, 0);
@@ -194,21 +162,21 @@ bool tileKey(myQLabel* tile, QKeyEvent* event)
         tile->launch();
         return true;
     case Qt::Key_Escape:
-        focusSearch(QString());
+        window.focusSearch(QString());
         return true;
     default:
         break;
     }
     if (printable(event)) {
-        focusSearch(event->text());
+        window.focusSearch(event->text());
         return true;
     }
     return false;
 }
 
-bool headerKey(line* header, QKeyEvent* event)
+bool headerKey(KeyNavigator& window, line* header, QKeyEvent* event)
 {
-    const int at = headerIndex(header);
+    const int at = headerIndex(window, header);
     if (at < 0 || event->modifiers() & ~(Qt::KeypadModifier | Qt::ShiftModifier))
         return false;
     if (isMenuKey(event)) {
@@ -220,10 +188,9 @@ bool headerKey(line* header, QKeyEvent* event)
     switch (event->key()) {
     case Qt::Key_Tab:
         // The Tab chain holds the made rows; the next one may not be made yet.
-        if (at + 1 < need::arr_line.size() || !need::myshow ||
-            need::myshow->unmadeCategories().isEmpty())
+        if (at + 1 < window.headerRows().size() || !window.moreHeaderRows())
             return false;
-        focusHeader(headerAfter(at));
+        focusHeader(window, window.headerRow(at + 1));
         return true;
     case Qt::Key_Return:
     case Qt::Key_Enter:
@@ -232,29 +199,29 @@ bool headerKey(line* header, QKeyEvent* event)
         return true;
     case Qt::Key_Down:
         if (!(isOpen(header) && focusTile(header->pane, 0)))
-            focusHeader(headerAfter(at));
+            focusHeader(window, window.headerRow(at + 1));
         return true;
     case Qt::Key_Up:
-        focusAbove(at);
+        focusAbove(window, at);
         return true;
     case Qt::Key_Escape:
-        focusSearch(QString());
+        window.focusSearch(QString());
         return true;
     default:
         return false;
     }
 }
 
-bool searchKey(QKeyEvent* event)
+bool searchKey(KeyNavigator& window, QKeyEvent* event)
 {
     if (event->modifiers() & ~Qt::KeypadModifier)
         return false;
     switch (event->key()) {
     case Qt::Key_Down:
-        focusFirstOfPage();
+        focusFirstOfPage(window);
         return true;
     case Qt::Key_Escape:
-        need::myshow->lineEdit1->clear();
+        window.clearSearch();
         return true;
     default:
         return false;

@@ -1,14 +1,14 @@
 #include "line.h"
 
-#include "app/mywindow.h"
-#include "app/need.h"
 #include "core/runguarded.h"
 #include "dialogs/messagebox.h"
 #include "droppath.h"
 #include "keynav.h"
 #include "line_next.h"
+#include "menulabels.h"
 #include "popupmenu.h"
 #include "storage/mysqlite.h"
+#include "widgetcontext.h"
 
 #include <QDragEnterEvent>
 #include <QDropEvent>
@@ -29,7 +29,7 @@ QString rewriteCount(const QString& title, int k)
     return result.replace(digits, QString::number(k));
 }
 
-line::line(QWidget* host)
+line::line(const WidgetContext& context, QWidget* host) : m_context(&context)
 {
     // setParent(QWidget*) drops the window type QMainWindow starts with, exactly as the layout's
     // adoption would; done while the row is still empty it costs nothing.
@@ -48,8 +48,8 @@ line::line(QWidget* host)
 
 bool line::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == pushButton_fl && event->type() == QEvent::KeyPress &&
-        keynav::headerKey(this, static_cast<QKeyEvent*>(event)))
+    if (watched == pushButton_fl && event->type() == QEvent::KeyPress && m_context->navigator &&
+        keynav::headerKey(*m_context->navigator, this, static_cast<QKeyEvent*>(event)))
         return true;
     return QMainWindow::eventFilter(watched, event);
 }
@@ -64,11 +64,11 @@ QMenu* line::menu()
     // Built on first use: a page of many categories would otherwise pay for menus nobody opens.
     if (!popMenu) {
         popMenu = popup::build(
-            this, {{QStringLiteral("栏目改名"), QStringLiteral(":/skn/images/Modify.png")},
-                   {QStringLiteral("新增栏目"), QStringLiteral(":/skn/images/add.png")},
-                   {QStringLiteral("删除栏目"), QStringLiteral(":/skn/images/delete.png")},
-                   {QStringLiteral("addSeparator"), {}},
-                   {QStringLiteral("取消"), {}}});
+            this, {{menulabels::RenameCategory, QStringLiteral(":/skn/images/Modify.png")},
+                   {menulabels::NewCategory, QStringLiteral(":/skn/images/add.png")},
+                   {menulabels::DeleteCategory, QStringLiteral(":/skn/images/delete.png")},
+                   {menulabels::Separator, {}},
+                   {menulabels::Cancel, {}}});
         connect(popMenu, &QMenu::triggered, this, &line::menu_action);
     }
     return popMenu;
@@ -95,20 +95,13 @@ void line::refreshpanetitle(int k)
 
 void line::mychoose()
 {
-    qint64 wanted = -1;
-    const QObject* button = sender();
-    for (line* header : std::as_const(need::arr_line)) {
-        if (header->pushButton_down != button)
-            header->pushButton_down->setChecked(false);
-        else if (header->pushButton_down->isChecked())
-            wanted = header->ID;
-    }
+    qint64 wanted = pushButton_down->isChecked() ? ID : -1;
     // The pane reads its items when first opened; one that cannot stays closed.
     if (wanted == ID && pane && !runGuarded([this] { pane->load(); })) {
         pushButton_down->setChecked(false);
         wanted = -1;
     }
-    need::showandhide(wanted);
+    Q_EMIT chose(wanted);
 }
 
 void line::on_context_menu(const QPoint& pos)
@@ -119,20 +112,22 @@ void line::on_context_menu(const QPoint& pos)
 void line::menu_action(QAction* action)
 {
     const QString text = action->text();
-    if (text == QStringLiteral("栏目改名"))
-        need::myshow->show_child(NameMode::RenameCategory, QStringLiteral("栏目改名？"),
-                                 QStringLiteral("输入一个名称"), this);
-    else if (text == QStringLiteral("新增栏目"))
-        need::myshow->show_child(NameMode::NewCategory, QStringLiteral("新增栏目->栏目名称？"),
-                                 QStringLiteral("输入栏目名称"));
-    else if (text == QStringLiteral("删除栏目"))
+    if (text == menulabels::RenameCategory) {
+        if (m_context->askName)
+            m_context->askName(namerequests::RenameCategory, this);
+    } else if (text == menulabels::NewCategory) {
+        if (m_context->askName)
+            m_context->askName(namerequests::NewCategory, nullptr);
+    } else if (text == menulabels::DeleteCategory) {
         deleteCategory();
+    }
 }
 
 void line::deleteCategory()
 {
     runGuarded([this] {
-        if (need::mysqlite->SelectLineNextCount(int(ID)) > 0) {
+        MySqlite& database = *m_context->database;
+        if (database.SelectLineNextCount(int(ID)) > 0) {
             QMessageBox box(QMessageBox::Critical, QStringLiteral("错误提示"),
                             QStringLiteral("该栏目内容不为空，不允许删除。"), QMessageBox::NoButton,
                             this);
@@ -140,16 +135,8 @@ void line::deleteCategory()
             messagebox::exec(box);
             return;
         }
-        need::mysqlite->deleteTableLine(ID);
-        // Detached now, destroyed later: this runs inside the header's own menu handler.
-        setParent(nullptr);
-        deleteLater();
-        need::arr_line.removeOne(this);
-        if (pane) {
-            pane->setParent(nullptr);
-            pane->deleteLater();
-            need::arr_next.removeOne(pane);
-        }
+        database.deleteTableLine(ID);
+        Q_EMIT categoryDeleted();
     });
 }
 
@@ -167,10 +154,11 @@ void line::dropEvent(QDropEvent* event)
 {
     QMainWindow::dropEvent(event);
     // The category stays as it is: a tile added to a collapsed category waits in its hidden pane.
-    receiveDrop(event, DropContainer::items(ID), [this](const Item& item) {
-        if (!pane)
-            return;
-        pane->newico(item);
-        refreshpanetitle(pane->tileCount());
+    receiveDrop(event, m_context->intake, DropContainer::items(ID), [this](const Item& item) {
+        if (pane) {
+            pane->newico(item);
+            refreshpanetitle(pane->tileCount());
+        }
+        Q_EMIT dropped(item);
     });
 }

@@ -1,14 +1,18 @@
 #pragma once
 
+#include "core/item.h"
 #include "ui_line.h"
 
 #include <QMainWindow>
 
 class QMenu;
 class line_next;
+struct WidgetContext;
 
 // A category header row: the expand marker and the title "name {count}". Lives inside the
-// category page's list layout, directly above its item pane.
+// category page's list layout, directly above its item pane. What it cannot do within its own
+// row (close the other categories, leave the page, name a category) it reports with a signal or
+// asks through its context.
 class line : public QMainWindow, public Ui_line
 {
     Q_OBJECT
@@ -16,7 +20,7 @@ class line : public QMainWindow, public Ui_line
 public:
     // `host` is the widget whose layout will hold the row. Taking it before the form is built
     // spares a second styling of the whole row when the layout adopts it.
-    explicit line(QWidget* host = nullptr);
+    explicit line(const WidgetContext& context, QWidget* host = nullptr);
     ~line() override;
 
     qint64 ID = -1;
@@ -30,6 +34,16 @@ public:
     void refreshpanetitle(int k);
     // The context menu, built when first needed.
     QMenu* menu();
+    const WidgetContext& context() const { return *m_context; }
+
+Q_SIGNALS:
+    // The user opened this category (`ID`: its pane, its records read, is to be shown) or
+    // closed it (-1); either way every other category is to close.
+    void chose(qint64 ID);
+    // The category's row was deleted from line.db: the row and its pane are to leave the page.
+    void categoryDeleted();
+    // A drop on the row was stored as `item`, now a tile of its pane.
+    void dropped(const Item& item);
 
 public Q_SLOTS:
     void mychoose();
@@ -45,6 +59,7 @@ protected:
 private:
     void deleteCategory();
 
+    const WidgetContext* m_context = nullptr;
     QMenu* popMenu = nullptr;
 };
 

@@ -1,10 +1,10 @@
 #include "line_next.h"
 
-#include "app/need.h"
 #include "droppath.h"
 #include "line.h"
 #include "myqlabel.h"
 #include "storage/mysqlite.h"
+#include "widgetcontext.h"
 
 #include <QDragEnterEvent>
 #include <QDropEvent>
@@ -12,7 +12,7 @@
 #include <QScrollBar>
 #include <QSet>
 
-line_next::line_next(QWidget* host)
+line_next::line_next(const WidgetContext& context, QWidget* host) : m_context(&context)
 {
     // See line::line: adopted by its host before the form and the style sheet exist.
     if (host)
@@ -33,7 +33,7 @@ void line_next::load()
         return;
     // Read in the order the pane's own query gives, which is the order its tiles would have had
     // if they had been read at start-up: items dropped since then were written after them.
-    QList<Item> read = need::mysqlite->SelectTableLineNext(int(ID));
+    QList<Item> read = m_context->database->SelectTableLineNext(int(ID));
     // An item dropped since was written before it was added: the read has it already, under
     // its ID. One given only to the pane follows the read.
     QSet<qint64> stored;
@@ -313,8 +313,9 @@ void line_next::dragMoveEvent(QDragMoveEvent* event)
 
 void line_next::dropEvent(QDropEvent* event)
 {
-    receiveDrop(event, DropContainer::items(ID), [this](const Item& item) {
+    receiveDrop(event, m_context->intake, DropContainer::items(ID), [this](const Item& item) {
         newico(item);
         refreshpanetitle();
+        Q_EMIT dropped(item);
     });
 }

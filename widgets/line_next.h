@@ -11,6 +11,7 @@
 class QScrollArea;
 class line;
 class myQLabel;
+struct WidgetContext;
 
 // An item pane: the tiles of one container in a grid of four columns. Category panes sit below
 // their header; the fixed pages and the search page have one pane each.
@@ -22,12 +23,16 @@ class myQLabel;
 // existed. A category pane may even start without its records: it reads them when it is first
 // opened or first needs them. Every operation below gives exactly the result it would give if
 // every tile had been made at once.
+//
+// Its tiles report through the pane what the user asked for beyond the pane: an item launched,
+// an item deleted. Whoever built the pane acts on it (the after-open action, the item's other
+// tiles).
 class line_next : public QMainWindow, public Ui_line_next
 {
     Q_OBJECT
 
 public:
-    explicit line_next(QWidget* host = nullptr);
+    explicit line_next(const WidgetContext& context, QWidget* host = nullptr);
 
     // The grid's columns.
     static constexpr int Columns = 4;
@@ -86,6 +91,16 @@ public:
     int indexOfTile(const myQLabel* tile) const;
     // The scroll area of the page the pane is on; null for a pane outside one.
     QScrollArea* scrollArea();
+    const WidgetContext& context() const { return *m_context; }
+
+Q_SIGNALS:
+    // A drop on the pane was stored as `item`, now its last tile.
+    void dropped(const Item& item);
+    // A tile of the pane opened its item's target.
+    void launched(const QString& filepath);
+    // A tile's menu deleted item `itemId` of container `cid` from line.db; its tile has left
+    // the pane.
+    void itemDeleted(qint64 itemId, qint64 cid);
 
 protected:
     void dragEnterEvent(QDragEnterEvent* event) override;
@@ -107,6 +122,7 @@ private:
     void repack(int from);
     void eraseAt(qsizetype index);
 
+    const WidgetContext* m_context = nullptr;
     QList<Item> m_items;
     QList<myQLabel*> m_tiles;    // one per record, null until made
     std::optional<int> m_unread; // the count of a pane whose records are not read yet

@@ -3,6 +3,7 @@
 #include "dialogs/messagebox.h"
 #include "droppath.h"
 #include "platform/shell.h"
+#include "widgetcontext.h"
 
 #include <QDragEnterEvent>
 #include <QDropEvent>
@@ -10,7 +11,7 @@
 #include <QMouseEvent>
 #include <QPixmap>
 
-MyButton::MyButton() : QPushButton(nullptr)
+MyButton::MyButton(const WidgetContext& context) : QPushButton(nullptr), m_context(&context)
 {
     setAcceptDrops(true);
 }
@@ -57,6 +58,9 @@ void MyButton::dragMoveEvent(QDragMoveEvent* event)
 void MyButton::dropEvent(QDropEvent* event)
 {
     // A later drop replaces the slot's item: the row stored under the slot's name is updated.
-    receiveDrop(event, DropContainer::slot(objectName()),
-                [this](const Item& item) { conncheck(item); });
+    receiveDrop(event, m_context->intake, DropContainer::slot(objectName()),
+                [this](const Item& item) {
+                    conncheck(item);
+                    Q_EMIT dropped(item);
+                });
 }

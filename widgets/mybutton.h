@@ -4,6 +4,8 @@
 
 #include <QPushButton>
 
+struct WidgetContext;
+
 // A quick-launch slot of the bottom bar. Its object name ("bottomButton1".."bottomButton6") is
 // the name its item is stored under, with the container -1.
 class MyButton : public QPushButton
@@ -11,7 +13,7 @@ class MyButton : public QPushButton
     Q_OBJECT
 
 public:
-    MyButton();
+    explicit MyButton(const WidgetContext& context);
 
     struct Sub
     {
@@ -26,9 +28,16 @@ public:
 public Q_SLOTS:
     void mycheck();
 
+Q_SIGNALS:
+    // A drop on the slot was stored as `item`, which the slot now launches.
+    void dropped(const Item& item);
+
 protected:
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dragMoveEvent(QDragMoveEvent* event) override;
     void dropEvent(QDropEvent* event) override;
+
+private:
+    const WidgetContext* m_context = nullptr;
 };

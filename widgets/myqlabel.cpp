@@ -1,14 +1,16 @@
 #include "myqlabel.h"
 
-#include "app/mywindow.h"
-#include "app/need.h"
+#include "core/launchoptions.h"
 #include "core/runguarded.h"
 #include "dialogs/messagebox.h"
 #include "keynav.h"
+#include "keynavigator.h"
 #include "line_next.h"
+#include "menulabels.h"
 #include "platform/shell.h"
 #include "popupmenu.h"
 #include "storage/mysqlite.h"
+#include "widgetcontext.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -32,15 +34,27 @@ myQLabel::~myQLabel()
     delete popMenu;
 }
 
+const WidgetContext* myQLabel::context() const
+{
+    return next ? &next->context() : nullptr;
+}
+
+const LaunchOptions& myQLabel::options() const
+{
+    static const LaunchOptions seeds;
+    const WidgetContext* given = context();
+    return given && given->options ? *given->options : seeds;
+}
+
 QMenu* myQLabel::menu()
 {
     // Built on first use: thousands of tiles, and a menu is opened on few of them.
     if (!popMenu) {
         popMenu = popup::build(
-            this, {{QStringLiteral("修改名称"), QStringLiteral(":/skn/images/Modify.png")},
-                   {QStringLiteral("删除"), QStringLiteral(":/skn/images/delete_1.png")},
-                   {QStringLiteral("addSeparator"), {}},
-                   {QStringLiteral("取消"), {}}});
+            this, {{menulabels::RenameItem, QStringLiteral(":/skn/images/Modify.png")},
+                   {menulabels::DeleteItem, QStringLiteral(":/skn/images/delete_1.png")},
+                   {menulabels::Separator, {}},
+                   {menulabels::Cancel, {}}});
         connect(popMenu, &QMenu::triggered, this, &myQLabel::menu_action);
     }
     return popMenu;
@@ -123,17 +137,13 @@ void myQLabel::open()
 {
     QString reason;
     if (!platform::shell().launch(sub.filepath, &reason)) {
-        messagebox::launchFailed(need::myshow, sub.filepath, reason);
+        messagebox::launchFailed(window(), sub.filepath, reason);
         return;
     }
-    // The after-open action follows only an event that launched the item: applied on the
-    // first release of a double click it would hide the window before the item could open.
-    if (!need::myshow)
-        return;
-    if (need::options.minimisesAfterOpen())
-        need::myshow->showMinimized();
-    if (need::options.closesAfterOpen())
-        need::myshow->close();
+    // Reported only by an event that launched the item: the after-open action applied on the
+    // first release of a double click would hide the window before the item could open.
+    if (next)
+        Q_EMIT next->launched(sub.filepath);
 }
 
 void myQLabel::launch()
@@ -143,7 +153,8 @@ void myQLabel::launch()
 
 void myQLabel::keyPressEvent(QKeyEvent* event)
 {
-    if (keynav::tileKey(this, event))
+    const WidgetContext* given = context();
+    if (given && given->navigator && keynav::tileKey(*given->navigator, this, event))
         event->accept();
     else
         QLabel::keyPressEvent(event);
@@ -169,8 +180,9 @@ void myQLabel::mousePressEvent(QMouseEvent* event)
 {
     m_inDoubleClick = false;
     // The mouse takes over: a tile focused from the keyboard shows its border no longer.
-    if (qobject_cast<myQLabel*>(QApplication::focusWidget()))
-        keynav::focusSearch(QString());
+    const WidgetContext* given = context();
+    if (given && given->navigator && qobject_cast<myQLabel*>(QApplication::focusWidget()))
+        given->navigator->focusSearch(QString());
     // Not taken: a press still reaches the pane and the window as before.
     QLabel::mousePressEvent(event);
 }
@@ -182,14 +194,14 @@ void myQLabel::mouseReleaseEvent(QMouseEvent* event)
 {
     if (std::exchange(m_inDoubleClick, false))
         return;
-    if (event->button() == Qt::LeftButton && need::options.opensOnSingleClick())
+    if (event->button() == Qt::LeftButton && options().opensOnSingleClick())
         open();
 }
 
 void myQLabel::mouseDoubleClickEvent(QMouseEvent*)
 {
     m_inDoubleClick = true;
-    if (need::options.opensOnDoubleClick())
+    if (options().opensOnDoubleClick())
         open();
 }
 
@@ -211,12 +223,13 @@ void myQLabel::on_context_menu(const QPoint& pos)
 void myQLabel::menu_action(QAction* action)
 {
     const QString text = action->text();
-    if (text == QStringLiteral("修改名称")) {
-        need::myshow->show_child(NameMode::RenameItem, QStringLiteral("修改名称？"),
-                                 QStringLiteral("输入一个名称"), this);
-    } else if (text == QStringLiteral("删除")) {
+    if (text == menulabels::RenameItem) {
+        const WidgetContext* given = context();
+        if (given && given->askName)
+            given->askName(namerequests::RenameItem, this);
+    } else if (text == menulabels::DeleteItem) {
         deleteItem();
-    } else if (text == QStringLiteral("取消")) {
+    } else if (text == menulabels::Cancel) {
         hide();
         show();
     }
@@ -224,12 +237,15 @@ void myQLabel::menu_action(QAction* action)
 
 void myQLabel::deleteItem()
 {
-    runGuarded([this] {
-        need::mysqlite->deleteTableLineNext(sub.ID);
+    const WidgetContext* given = context();
+    if (!given || !given->database)
+        return;
+    runGuarded([this, given] {
+        given->database->deleteTableLineNext(sub.ID);
         // Detached now, destroyed later: the rest of this handler still reads `next` and `sub`.
         next->removeTile(this);
-        // A search result stands for a tile of its category's pane too: that one goes as well.
-        if (next == need::searchPane())
-            need::removeFromCategory(sub.cid, sub.ID);
+        // A search result stands for a tile of its category's pane too: the window, which
+        // knows the panes, removes that one as well.
+        Q_EMIT next->itemDeleted(sub.ID, sub.cid);
     });
 }

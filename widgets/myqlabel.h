@@ -5,11 +5,14 @@
 #include <QLabel>
 #include <QPixmap>
 
+class LaunchOptions;
 class QMenu;
 class line_next;
+struct WidgetContext;
 
 // A tile: one item's picture and name inside an item pane. Opens its item on a click or a
-// double click, as the option flags say; its menu renames or deletes the item.
+// double click, as the option flags say; its menu renames or deletes the item. It works with its
+// pane's context and reports through its pane.
 class myQLabel : public QLabel
 {
     Q_OBJECT
@@ -59,6 +62,9 @@ protected:
 private:
     void open();
     void deleteItem();
+    // Its pane's context; none for a tile without a pane.
+    const WidgetContext* context() const;
+    const LaunchOptions& options() const;
 
     QMenu* popMenu = nullptr;
     QString m_picturePath;

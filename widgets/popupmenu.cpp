@@ -1,5 +1,7 @@
 #include "popupmenu.h"
 
+#include "menulabels.h"
+
 #include <QAction>
 #include <QIcon>
 #include <QMenu>
@@ -19,15 +21,17 @@ QMenu* build(QWidget* owner, const QList<MenuEntry>& entries)
 {
     auto* menu = new QMenu;
     for (const MenuEntry& entry : entries) {
-        if (entry.label == QLatin1String("addSeparator")) {
+        if (entry.label == menulabels::Separator) {
             menu->addSeparator();
             continue;
         }
         auto* action = new QAction(owner);
-        action->setIconText(entry.label);
+        action->setIconText(entry.label.toString());
         if (!entry.icon.isEmpty())
             action->setIcon(QIcon(entry.icon));
         menu->addAction(action);
+        if (entry.made)
+            *entry.made = action;
     }
     return menu;
 }

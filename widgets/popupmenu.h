@@ -3,16 +3,20 @@
 #include <QList>
 #include <QPoint>
 #include <QString>
+#include <QStringView>
 
+class QAction;
 class QMenu;
 class QWidget;
 
-// One entry of a popup menu: a label and an optional resource icon. The label "addSeparator"
-// stands for a separator line.
+// One entry of a popup menu: a label (from menulabels.h) and an optional resource icon. The
+// label menulabels::Separator stands for a separator line. An entry whose action its menu's
+// owner keeps (to check it, say) names where the action goes.
 struct MenuEntry
 {
-    QString label;
+    QStringView label;
     QString icon;
+    QAction** made = nullptr;
 };
 
 namespace popup {

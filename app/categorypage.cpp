@@ -1,0 +1,161 @@
+#include "mywindow.h"
+
+#include "need.h"
+#include "storage/mysqlite.h"
+#include "widgets/line.h"
+#include "widgets/line_next.h"
+
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QSpacerItem>
+
+// The category page: a header row and its pane per category, made from the top as they come
+// into view, and what the window does when a header is opened or its category deleted.
+
+void MyWindow::insertLine()
+{
+    // The rows are made from the top as they come into view; the rest wait as records. A
+    // category's items wait in the database until its pane is opened: its header needs only
+    // their number, which one grouped count of the item table gives for every category.
+    const QList<Category> categories = need::mysqlite->SelectTableLine();
+    const QHash<int, int> counts = need::mysqlite->countsByCid();
+    for (const Category& category : categories)
+        m_unmade.append({category.ID, category.name, counts.value(int(category.ID))});
+    connect(scrollArea->verticalScrollBar(), &QScrollBar::valueChanged, this,
+            &MyWindow::makeRowsInView);
+    connect(scrollArea->verticalScrollBar(), &QScrollBar::rangeChanged, this,
+            &MyWindow::makeRowsInView);
+    makeRowsInView();
+}
+
+void MyWindow::makeRowsInView()
+{
+    if (m_unmade.isEmpty())
+        return;
+    // Half a screen ahead: a step of the wheel or of the scroll bar finds its rows made. Until
+    // the window is shown the view has no height of its own: the window's, taller than the
+    // view, stands in for the view and what is ahead of it.
+    const int screen = scrollArea->viewport()->height();
+    const int wanted = scrollArea->verticalScrollBar()->value() +
+                       (scrollArea->isVisible() ? screen + screen / 2 : height());
+    int filled = 0;
+    for (const line* header : std::as_const(need::arr_line)) {
+        filled += header->sizeHint().height();
+        if (header->pane && !header->pane->isHidden())
+            filled += header->pane->sizeHint().height();
+    }
+    while (!m_unmade.isEmpty() && filled < wanted) {
+        const CategoryRecord next = m_unmade.takeFirst();
+        filled +=
+            makeRow(next.ID, headerTitle(next.name, next.count), next.count)->sizeHint().height();
+    }
+    fitUnmadeSpace();
+}
+
+void MyWindow::makeAllRows()
+{
+    while (!m_unmade.isEmpty()) {
+        const CategoryRecord next = m_unmade.takeFirst();
+        makeRow(next.ID, headerTitle(next.name, next.count), next.count);
+    }
+    fitUnmadeSpace();
+}
+
+void MyWindow::unmadeItemRemoved(qint64 cid)
+{
+    for (CategoryRecord& category : m_unmade) {
+        if (category.ID == cid && category.count > 0) {
+            --category.count;
+            return;
+        }
+    }
+}
+
+int MyWindow::rowInsertIndex() const
+{
+    // Above the place kept for the rows still unmade, which stays last.
+    return verticalLayout_2->count() - (m_unmadeSpace ? 1 : 0);
+}
+
+void MyWindow::fitUnmadeSpace()
+{
+    const int height = int(m_unmade.size()) * m_rowHeight;
+    if (!m_unmadeSpace && height > 0) {
+        m_unmadeSpace = new QSpacerItem(0, height, QSizePolicy::Minimum, QSizePolicy::Fixed);
+        verticalLayout_2->addItem(m_unmadeSpace);
+    } else if (m_unmadeSpace && height == 0) {
+        verticalLayout_2->removeItem(m_unmadeSpace);
+        delete m_unmadeSpace;
+        m_unmadeSpace = nullptr;
+    } else if (m_unmadeSpace && m_unmadeSpace->sizeHint().height() != height) {
+        m_unmadeSpace->changeSize(0, height, QSizePolicy::Minimum, QSizePolicy::Fixed);
+        verticalLayout_2->invalidate();
+    }
+}
+
+line* MyWindow::insertCategory(qint64 ID, const QString& name, int count)
+{
+    if (!m_unmade.isEmpty()) {
+        // Below rows not made yet: it waits with them, as the last.
+        m_unmade.append({ID, name, count});
+        fitUnmadeSpace();
+        return nullptr;
+    }
+    return makeRow(ID, headerTitle(name, count), count);
+}
+
+line* MyWindow::makeRow(qint64 ID, const QString& title, int count)
+{
+    auto* header = new line(m_widgets, verticalLayout_2->parentWidget());
+    connect(header, &line::chose, this,
+            [this, header](qint64 ID) { closeOtherCategories(header, ID); });
+    connect(header, &line::categoryDeleted, this, [this, header] { removeCategory(header); });
+    need::arr_line.append(header);
+    header->ID = ID;
+    header->setTitle(title);
+    verticalLayout_2->insertWidget(rowInsertIndex(), header);
+    line_next* pane = insertLine_next(ID, count);
+    header->pane = pane;
+    pane->header = header;
+    if (m_rowHeight == 0)
+        m_rowHeight = header->sizeHint().height();
+    const qsizetype at = need::arr_line.size() - 1;
+    QWidget::setTabOrder(at > 0 ? static_cast<QWidget*>(need::arr_line.at(at - 1)->pushButton_fl)
+                                : lineEdit1,
+                         header->pushButton_fl);
+    return header;
+}
+
+line_next* MyWindow::insertLine_next(qint64 ID, int count)
+{
+    auto* pane = new line_next(m_widgets, verticalLayout_2->parentWidget());
+    connect(pane, &line_next::launched, this, &MyWindow::afterOpen);
+    need::arr_next.append(pane);
+    pane->ID = ID;
+    pane->hide();
+    pane->setUnread(count);
+    verticalLayout_2->insertWidget(rowInsertIndex(), pane);
+    return pane;
+}
+
+void MyWindow::closeOtherCategories(line* chosen, qint64 ID)
+{
+    for (line* header : std::as_const(need::arr_line)) {
+        if (header != chosen)
+            header->pushButton_down->setChecked(false);
+    }
+    need::showandhide(ID);
+}
+
+void MyWindow::removeCategory(line* header)
+{
+    // Detached now, destroyed later: this runs inside the header's own menu handler.
+    header->setParent(nullptr);
+    header->deleteLater();
+    need::arr_line.removeOne(header);
+    if (line_next* pane = header->pane) {
+        pane->setParent(nullptr);
+        pane->deleteLater();
+        need::arr_next.removeOne(pane);
+    }
+}
