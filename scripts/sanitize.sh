@@ -13,9 +13,11 @@ build=${ONDREL_ASAN_BUILD:-$repo/build-asan}
 start=$(date +%s)
 # The set-up script installs what is missing, configures with these options and builds.
 # The benchmarks measure speed, which a sanitizer build does not show; leaving them out saves
-# a sixth of the build.
+# a sixth of the build. -O1 with line tables only (-g1) is what the sanitizers' reports need
+# (every frame with its file and line) and compiles in about half the time of -O2 -g.
 ONDREL_BUILD_DIR=$build "$repo/scripts/setup.sh" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-    -DONDREL_SANITIZE=ON -DONDREL_BUILD_BENCH=OFF
+    "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O1 -g1 -DNDEBUG" -DONDREL_SANITIZE=ON \
+    -DONDREL_BUILD_BENCH=OFF
 built=$(date +%s)
 
 # Qt, its plug-ins and the system libraries under them (fontconfig, D-Bus, X) keep caches for
