@@ -2,6 +2,7 @@
 // xdg-open, and our own reader for Windows shortcuts (with Wine drive mapping).
 #include "core/ondrelerror.h"
 #include "desktopentry.h"
+#include "droptext.h"
 #include "launchfailure.h"
 #include "shell.h"
 #include "shelllink.h"
@@ -295,48 +296,7 @@ QStringList readingsOf(const LinkPath& path)
     return readings;
 }
 
-// ---- Drop payload ----
-
-// The local path a single line names when it is a file URL of this machine.
-std::optional<QString> localPathOfFileUrl(const QString& line)
-{
-    if (!line.startsWith(QLatin1String("file:"), Qt::CaseInsensitive) ||
-        line.contains(QLatin1Char('\r')) || line.contains(QLatin1Char('\n')))
-        return std::nullopt;
-    // A drag's text is often already decoded, so '#' and '?' are parts of the file name, not
-    // the start of a fragment or query (a file URL has neither).
-    QString escaped = line;
-    escaped.replace(QLatin1Char('#'), QLatin1String("%23"));
-    escaped.replace(QLatin1Char('?'), QLatin1String("%3F"));
-    QUrl url(escaped, QUrl::TolerantMode);
-    if (!url.isValid() || !url.isLocalFile())
-        return std::nullopt;
-    if (!url.host().isEmpty()) {
-        if (url.host().compare(QLatin1String("localhost"), Qt::CaseInsensitive) != 0)
-            return std::nullopt;
-        url.setHost(QString());
-    }
-    // "file:name" (no slashes) parses as a relative path, which would name a file in the
-    // launcher's own folder, and "file::/x" as ":/x", which Qt reads as one of its resources;
-    // a file URL of this machine always names a path from the root.
-    const QString path = url.toLocalFile();
-    if (!path.startsWith(QLatin1Char('/')))
-        return std::nullopt;
-    // "%00" decodes to a NUL, which ends the path early in every system call: the drop would
-    // name another file than the one it spells. No file name holds one.
-    if (path.contains(QChar(0)))
-        return std::nullopt;
-    return path;
-}
-
 // ---- Launch ----
-
-bool looksLikeUrl(const QString& target)
-{
-    // A scheme of two letters or more, so that "C://x" stays a (Windows) path.
-    static const QRegularExpression scheme(QStringLiteral("^[A-Za-z][A-Za-z0-9+.\\-]+://"));
-    return scheme.match(target).hasMatch();
-}
 
 // An executable bit alone is not enough: files on Windows partitions and USB sticks often
 // carry it for every file, and exec() refuses anything that is neither ELF nor a script.
@@ -610,50 +570,12 @@ public:
 
     QString dropPayload(const QString& text) const override
     {
-        QStringView single(text);
-        if (single.endsWith(QLatin1String("\r\n")))
-            single.chop(2);
-        else if (single.endsWith(QLatin1Char('\n')) || single.endsWith(QLatin1Char('\r')))
-            single.chop(1);
-        if (!single.contains(QLatin1Char('\n')) && !single.contains(QLatin1Char('\r'))) {
-            if (const auto path = localPathOfFileUrl(single.toString()))
-                return *path;
-            // File managers send a plain absolute path with a line end (CR LF from some, LF
-            // from others): the path it names is the item. Anything else keeps its line end,
-            // as a web address does; a relative path would name something in the launcher's
-            // own folder.
-            if (single.size() != text.size() && single.startsWith(QLatin1Char('/')) &&
-                QFileInfo::exists(single.toString()))
-                return single.toString();
-            return text;
-        }
-
-        // Several lines name no single item; converting each line still shows the intake
-        // (and anyone reading a log) local paths instead of URLs.
-        QString result;
-        const QStringList lines = text.split(QLatin1Char('\n'));
-        for (qsizetype i = 0; i < lines.size(); ++i) {
-            if (i > 0)
-                result += QLatin1Char('\n');
-            QString line = lines[i];
-            QString ending;
-            if (line.endsWith(QLatin1Char('\r'))) {
-                line.chop(1);
-                ending = QStringLiteral("\r");
-            }
-            const auto path = localPathOfFileUrl(line);
-            result += (path ? *path : line) + ending;
-        }
-        return result;
+        return platform::dropPayload(text, PathSyntax::Posix);
     }
 
     QString expandHome(const QString& path) const override
     {
-        if (path == QLatin1String("~"))
-            return QDir::homePath();
-        if (path.startsWith(QLatin1String("~/")))
-            return QDir::homePath() + path.mid(1);
-        return path;
+        return platform::expandHome(path, QDir::homePath(), PathSyntax::Posix);
     }
 
     bool launch(const QString& target, QString* reason) override
