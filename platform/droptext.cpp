@@ -15,12 +15,12 @@ bool hasLineBreak(QStringView text)
 }
 
 // A file URL spells its root with "/" only: "file:///C:\x" and "file:\\server\x" are no file
-// URLs of a Windows machine.
+// URLs of a Windows machine, and "file:////\x" no share (found by fuzzing).
 bool isRootedUrlPath(QStringView path, PathSyntax syntax)
 {
     if (syntax == PathSyntax::Posix)
         return path.startsWith(QLatin1Char('/'));
-    static const QRegularExpression rooted(QStringLiteral("^([A-Za-z]:/|//[^/])"));
+    static const QRegularExpression rooted(QStringLiteral("^([A-Za-z]:/|//[^/\\\\])"));
     return rooted.match(path).hasMatch();
 }
 

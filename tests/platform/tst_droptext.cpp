@@ -117,6 +117,8 @@ void TestDropText::dropPayload_data()
         << u"file:///tmp/a.txt"_s << u"file:///tmp/a.txt"_s;
     row(windows, "backslashes in a file URL stay as they are")
         << u"file:///C:\\a.txt"_s << u"file:///C:\\a.txt"_s;
+    row(windows, "share whose name starts with a backslash stays as it is")
+        << u"file:////\\x"_s << u"file:////\\x"_s;
     row(windows, "file URL with a relative path stays as it is")
         << u"file:C:a.txt"_s << u"file:C:a.txt"_s;
     // Every "file:///" used to be taken out of the text wherever it stood: the NUL guard never
