@@ -6,6 +6,8 @@
 #include "launchfailure.h"
 #include "shell.h"
 #include "shelllink.h"
+#include "winelink.h"
+#include "winepath.h"
 
 #include <QAbstractFileIconProvider>
 #include <QApplication>
@@ -13,7 +15,6 @@
 #include <QFile>
 #include <QFileIconProvider>
 #include <QFileInfo>
-#include <QHash>
 #include <QIcon>
 #include <QLocale>
 #include <QMimeDatabase>
@@ -47,253 +48,6 @@ std::optional<QByteArray> readSmallFile(const QString& path, qsizetype limit)
     if (bytes.size() > limit || file.error() != QFileDevice::NoError)
         return std::nullopt;
     return bytes;
-}
-
-// ---- Shortcut targets ----
-
-QString winePrefix()
-{
-    const QString configured = qEnvironmentVariable("WINEPREFIX");
-    return configured.isEmpty() ? QDir::homePath() + QStringLiteral("/.wine") : configured;
-}
-
-// The entry `name` of `folder` as Windows finds it: Windows names are case-insensitive, and
-// Wine creates its folders in lower case (drive_c/windows/system32) while links say
-// "C:\WINDOWS\System32". An exact match wins; else the first that differs only in case.
-// Empty when there is none.
-QString findEntry(const QString& folder, const QString& name)
-{
-    const QString exact = folder + QLatin1Char('/') + name;
-    if (QFileInfo::exists(exact))
-        return exact;
-    const QStringList entries = QDir(folder).entryList(
-        QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
-    for (const QString& entry : entries) {
-        if (entry.compare(name, Qt::CaseInsensitive) == 0)
-            return folder + QLatin1Char('/') + entry;
-    }
-    return {};
-}
-
-struct WinePath
-{
-    QString path;
-    bool driveRoot = false; // the folder of a drive letter itself ("C:\")
-};
-
-// "C:\Program Files\app.exe" names nothing here; inside a Wine prefix the drive letter is a
-// link in dosdevices/ to a real folder, and a share "\\server\share" the folder
-// dosdevices/unc/server/share. Nothing when the target leads to no existing path there, so
-// that a target that is not there stays recognisably Windows text.
-std::optional<WinePath> mapThroughWine(const QString& target)
-{
-    static const QRegularExpression drivePath(QStringLiteral("^([A-Za-z]):(?:[\\\\/](.*))?$"));
-    static const QRegularExpression uncPath(
-        QStringLiteral("^\\\\\\\\([^\\\\/]+)[\\\\/]([^\\\\/]+)(?:[\\\\/](.*))?$"));
-
-    QStringList device;
-    QString rest;
-    bool drive = false;
-    if (const auto match = drivePath.match(target); match.hasMatch()) {
-        device << match.captured(1).toLower() + QLatin1Char(':');
-        rest = match.captured(2);
-        drive = true;
-    } else if (const auto unc = uncPath.match(target); unc.hasMatch()) {
-        device << QStringLiteral("unc") << unc.captured(1) << unc.captured(2);
-        rest = unc.captured(3);
-    } else {
-        return std::nullopt;
-    }
-    QString root = winePrefix() + QStringLiteral("/dosdevices");
-    for (const QString& part : std::as_const(device)) {
-        root = findEntry(root, part);
-        if (root.isEmpty())
-            return std::nullopt;
-    }
-    root = QFileInfo(root).canonicalFilePath();
-    if (root.isEmpty())
-        return std::nullopt;
-
-    // Resolved as Windows does: ".." stops at the drive root (or the share) instead of
-    // leaving it.
-    static const QRegularExpression separators(QStringLiteral("[\\\\/]"));
-    QStringList parts;
-    for (const QString& part : rest.split(separators, Qt::SkipEmptyParts)) {
-        if (part == QLatin1String("..")) {
-            if (!parts.isEmpty())
-                parts.removeLast();
-        } else if (part != QLatin1String(".")) {
-            parts << part;
-        }
-    }
-    QString mapped = root;
-    for (const QString& part : std::as_const(parts)) {
-        mapped = findEntry(mapped, part);
-        if (mapped.isEmpty())
-            return std::nullopt;
-    }
-    return WinePath{mapped, drive && parts.isEmpty()};
-}
-
-// The Windows user whose profile Wine keeps in drive_c/users/: Wine names it after the Unix
-// user; failing that, the one profile there that is not a shared one.
-std::optional<QString> wineUserName()
-{
-    const auto users = mapThroughWine(QStringLiteral("C:\\users"));
-    if (!users)
-        return std::nullopt;
-    const QString own = qEnvironmentVariable("USER");
-    if (!own.isEmpty() && !findEntry(users->path, own).isEmpty())
-        return own;
-    QStringList profiles = QDir(users->path).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
-    profiles.removeIf([](const QString& name) {
-        for (const char* shared : {"Public", "Default", "Default User", "All Users"}) {
-            if (name.compare(QLatin1String(shared), Qt::CaseInsensitive) == 0)
-                return true;
-        }
-        return false;
-    });
-    if (profiles.size() != 1)
-        return std::nullopt;
-    return profiles.first();
-}
-
-// What a Windows environment variable says inside a Wine prefix, as Wine sets them up. Names
-// are case-insensitive; nothing for a variable this table does not know.
-std::optional<QString> windowsVariable(const QString& name)
-{
-    static const QHash<QString, QString> fixed = {
-        {QStringLiteral("systemdrive"), QStringLiteral("C:")},
-        {QStringLiteral("homedrive"), QStringLiteral("C:")},
-        {QStringLiteral("windir"), QStringLiteral("C:\\windows")},
-        {QStringLiteral("systemroot"), QStringLiteral("C:\\windows")},
-        {QStringLiteral("comspec"), QStringLiteral("C:\\windows\\system32\\cmd.exe")},
-        {QStringLiteral("programfiles"), QStringLiteral("C:\\Program Files")},
-        {QStringLiteral("programw6432"), QStringLiteral("C:\\Program Files")},
-        {QStringLiteral("programfiles(x86)"), QStringLiteral("C:\\Program Files (x86)")},
-        {QStringLiteral("commonprogramfiles"), QStringLiteral("C:\\Program Files\\Common Files")},
-        {QStringLiteral("commonprogramfiles(x86)"),
-         QStringLiteral("C:\\Program Files (x86)\\Common Files")},
-        {QStringLiteral("programdata"), QStringLiteral("C:\\ProgramData")},
-        {QStringLiteral("allusersprofile"), QStringLiteral("C:\\ProgramData")},
-        {QStringLiteral("public"), QStringLiteral("C:\\users\\Public")},
-    };
-    // Relative to the user's profile folder.
-    static const QHash<QString, QString> personal = {
-        {QStringLiteral("userprofile"), QString()},
-        {QStringLiteral("appdata"), QStringLiteral("\\AppData\\Roaming")},
-        {QStringLiteral("localappdata"), QStringLiteral("\\AppData\\Local")},
-        {QStringLiteral("temp"), QStringLiteral("\\AppData\\Local\\Temp")},
-        {QStringLiteral("tmp"), QStringLiteral("\\AppData\\Local\\Temp")},
-    };
-    const QString key = name.toLower();
-    if (const auto it = fixed.constFind(key); it != fixed.cend())
-        return *it;
-    const bool inProfile = personal.contains(key);
-    if (!inProfile && key != QLatin1String("username") && key != QLatin1String("homepath"))
-        return std::nullopt;
-    const auto user = wineUserName();
-    if (!user)
-        return std::nullopt;
-    if (key == QLatin1String("username"))
-        return *user;
-    if (key == QLatin1String("homepath"))
-        return QStringLiteral("\\users\\") + *user;
-    return QStringLiteral("C:\\users\\") + *user + personal.value(key);
-}
-
-// "%windir%\notepad.exe" with every variable replaced; nothing when one is unknown.
-std::optional<QString> expandWindowsVariables(const QString& text)
-{
-    static const QRegularExpression variable(QStringLiteral("%([^%]+)%"));
-    QString expanded;
-    qsizetype at = 0;
-    for (auto it = variable.globalMatch(text); it.hasNext();) {
-        const auto match = it.next();
-        const auto value = windowsVariable(match.captured(1));
-        if (!value)
-            return std::nullopt;
-        expanded += QStringView(text).mid(at, match.capturedStart() - at);
-        expanded += *value;
-        at = match.capturedEnd();
-    }
-    expanded += QStringView(text).mid(at);
-    return expanded;
-}
-
-// The ANSI code page of Windows in the user's language, as Wine picks it from the locale:
-// a link made on a Russian or Czech Windows is most likely dropped by a Russian or Czech user.
-const char* localeAnsiCodePage(const QLocale& locale)
-{
-    switch (locale.language()) {
-    case QLocale::Russian:
-    case QLocale::Ukrainian:
-    case QLocale::Belarusian:
-    case QLocale::Bulgarian:
-    case QLocale::Macedonian:
-    case QLocale::Kazakh:
-    case QLocale::Kyrgyz:
-    case QLocale::Mongolian:
-    case QLocale::Tatar:
-        return "windows-1251";
-    case QLocale::Serbian:
-        return locale.script() == QLocale::LatinScript ? "windows-1250" : "windows-1251";
-    case QLocale::Czech:
-    case QLocale::Slovak:
-    case QLocale::Polish:
-    case QLocale::Hungarian:
-    case QLocale::Slovenian:
-    case QLocale::Croatian:
-    case QLocale::Bosnian:
-    case QLocale::Romanian:
-    case QLocale::Albanian:
-        return "windows-1250";
-    case QLocale::Greek:
-        return "windows-1253";
-    case QLocale::Turkish:
-    case QLocale::Azerbaijani:
-        return "windows-1254";
-    case QLocale::Hebrew:
-        return "windows-1255";
-    case QLocale::Arabic:
-    case QLocale::Persian:
-    case QLocale::Urdu:
-        return "windows-1256";
-    case QLocale::Estonian:
-    case QLocale::Latvian:
-    case QLocale::Lithuanian:
-        return "windows-1257";
-    case QLocale::Vietnamese:
-        return "windows-1258";
-    case QLocale::Thai:
-        return "windows-874";
-    case QLocale::Japanese:
-        return "Shift_JIS";
-    case QLocale::Korean:
-        return "windows-949";
-    case QLocale::Chinese:
-        return locale.script() == QLocale::TraditionalHanScript ? "Big5" : "GB18030";
-    default:
-        return "windows-1252";
-    }
-}
-
-// The ways to read a path the link records: as it is when it is Unicode or plain ASCII; else
-// in each code page the link may come from: 936 (the launcher's users), UTF-8 (Windows with
-// the UTF-8 ANSI code page), 1252 (Western Windows), and the one of the user's language.
-QStringList readingsOf(const LinkPath& path)
-{
-    const QString first = path.read(DefaultAnsiCodePage);
-    if (!path.dependsOnCodePage())
-        return {first};
-    QStringList readings{first};
-    for (const char* codePage : {"UTF-8", "windows-1252", localeAnsiCodePage(QLocale())}) {
-        const QString reading = path.read(codePage);
-        // Bytes that are no text in a code page were not written in it.
-        if (!readings.contains(reading) && !reading.contains(QChar::ReplacementCharacter))
-            readings << reading;
-    }
-    return readings;
 }
 
 // ---- Launch ----
@@ -535,8 +289,6 @@ public:
 
     QString shortcutTarget(const QString& path) override { return resolveShortcut(path).path; }
 
-    // The first reading of the first place in the link that leads to an existing path wins.
-    // When none does, the target is the link's own text as Windows would report it.
     ShortcutTarget resolveShortcut(const QString& path) override
     {
         const auto bytes = readSmallFile(path, MaxShellLinkSize);
@@ -545,27 +297,8 @@ public:
         const auto link = parseShellLink(*bytes);
         if (!link)
             throw OndrelError(QStringLiteral("不是快捷方式：") + path);
-        QString unresolved;
-        for (const LinkPath& source : link->targets()) {
-            for (const QString& reading : readingsOf(source)) {
-                if (unresolved.isEmpty())
-                    unresolved = reading;
-                const auto windowsPath = source.source == LinkPath::Source::Environment
-                                             ? expandWindowsVariables(reading)
-                                             : std::optional<QString>(reading);
-                if (!windowsPath)
-                    continue;
-                if (const auto mapped = mapThroughWine(*windowsPath)) {
-                    // A drive's folder has a Linux name of its own ("drive_c"); the user knows
-                    // it as the drive.
-                    const QString name = mapped->driveRoot
-                                             ? windowsPath->left(2).toUpper() + QLatin1Char('\\')
-                                             : QString();
-                    return {mapped->path, name};
-                }
-            }
-        }
-        return {unresolved, {}};
+        return resolveThroughWine(*link, winePrefixFromEnvironment(), qEnvironmentVariable("USER"),
+                                  QLocale());
     }
 
     QString dropPayload(const QString& text) const override
