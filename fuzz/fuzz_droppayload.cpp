@@ -1,11 +1,13 @@
-// A drop's text through the payload conversion, the web-address test and the folder-name rule:
-// the three steps that decide what a dropped text names.
+// A drop's text through the payload conversion (in both path syntaxes), the web-address test and
+// the folder-name rule: the steps that decide what a dropped text names. The launch target's
+// URL test rides along.
 #include "fuzzcheck.h"
 #include "intake/weburl.h"
-#include "platform/shell.h"
+#include "platform/droptext.h"
 
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QStringList>
 #include <cstddef>
 #include <cstdint>
 
@@ -43,35 +45,58 @@ bool originalWebAddress(const QString& text)
     return pattern.match(text).hasMatch();
 }
 
-void checkPayload(const QString& text)
+bool isFileUrl(QStringView line)
 {
-    const QString payload = platform::systemShell().dropPayload(text);
+    return line.startsWith(QLatin1String("file:"), Qt::CaseInsensitive);
+}
+
+void checkPayload(const QString& text, platform::PathSyntax syntax)
+{
+    const QString payload = platform::dropPayload(text, syntax);
 
     QStringView single(text);
     if (single.endsWith(QLatin1String("\r\n")))
         single.chop(2);
-    else if (single.endsWith(QLatin1Char('\n')))
+    else if (single.endsWith(QLatin1Char('\n')) || single.endsWith(QLatin1Char('\r')))
         single.chop(1);
     const bool oneLine = !single.contains(QLatin1Char('\n')) && !single.contains(QLatin1Char('\r'));
-    const bool fileUrl = text.startsWith(QLatin1String("file:"), Qt::CaseInsensitive);
 
-    // A plain line stays as dropped, except that an existing absolute path loses its final
-    // line end (as file managers send it).
-    if (oneLine && !fileUrl && payload != text) {
-        FUZZ_CHECK(text.startsWith(payload) && payload.startsWith(QLatin1Char('/')));
+    // A plain line stays as dropped, except that an existing rooted path loses its final line
+    // end (as file managers send it).
+    if (oneLine && !isFileUrl(text) && payload != text) {
+        FUZZ_CHECK(text.startsWith(payload) && platform::isRootedPath(payload, syntax));
         FUZZ_CHECK(text.size() - payload.size() <= 2);
         FUZZ_CHECK(QFileInfo::exists(payload));
     }
     if (oneLine && payload != text)
-        FUZZ_CHECK(payload.startsWith(QLatin1Char('/')));
-    // Several lines stay several lines (a file URL's "%0A" may add one: a name with a line
-    // feed is a legal file name).
-    if (!oneLine)
+        FUZZ_CHECK(platform::isRootedPath(payload, syntax));
+    if (!oneLine) {
+        // Several lines stay several lines (a file URL's "%0A" may add one: a name with a line
+        // feed is a legal file name).
         FUZZ_CHECK(payload.count(QLatin1Char('\n')) >= text.count(QLatin1Char('\n')));
+        // Without percent signs nothing decodes to a line break, so the lines pair up: each one
+        // that is no file URL stays exactly as dropped.
+        if (!text.contains(QLatin1Char('%'))) {
+            const QStringList before = text.split(QLatin1Char('\n'));
+            const QStringList after = payload.split(QLatin1Char('\n'));
+            FUZZ_CHECK(before.size() == after.size());
+            for (qsizetype i = 0; i < before.size(); ++i)
+                FUZZ_CHECK(before[i] == after[i] || isFileUrl(before[i]));
+        }
+    }
     // A NUL would end the path early in every system call and name another file.
     if (!text.contains(QChar(0)))
         FUZZ_CHECK(!payload.contains(QChar(0)));
     FUZZ_CHECK(fuzz::isWellFormed(payload));
+}
+
+// A drive is never taken for a URL scheme, nor a rooted path of either syntax for a URL.
+void checkLaunchTarget(const QString& text)
+{
+    if (platform::looksLikeUrl(text)) {
+        FUZZ_CHECK(!platform::isRootedPath(text, platform::PathSyntax::Posix));
+        FUZZ_CHECK(!platform::isRootedPath(text, platform::PathSyntax::Windows));
+    }
 }
 
 void checkWebAddress(const QString& text)
@@ -97,7 +122,9 @@ void checkFolderName(const QString& path)
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     const QString text = QString::fromUtf8(reinterpret_cast<const char*>(data), qsizetype(size));
-    checkPayload(text);
+    checkPayload(text, platform::PathSyntax::Posix);
+    checkPayload(text, platform::PathSyntax::Windows);
+    checkLaunchTarget(text);
     checkWebAddress(text);
     checkFolderName(text);
     return 0;

@@ -58,4 +58,7 @@ std::optional<EntryCommand> entryCommand(const DesktopEntry& entry, const QStrin
                                          const std::function<QString(const QString&)>& findProgram,
                                          QString* error = nullptr);
 
+// Desktop entries are small text files; anything larger is not one we want to read.
+inline constexpr qsizetype MaxDesktopEntrySize = 1024 * 1024;
+
 } // namespace platform

@@ -1,14 +1,13 @@
 // The shell on Windows: the shell's own calls for launching, icons, display names and
 // shortcuts.
 #include "core/ondrelerror.h"
+#include "droptext.h"
 #include "launchfailure.h"
 #include "shell.h"
 #include "winhelpers.h"
 
 #include <QDir>
 #include <QFileInfo>
-#include <QRegularExpression>
-#include <QUrl>
 
 #include <objbase.h>
 #include <shellapi.h>
@@ -140,47 +139,6 @@ QImage iconPixels(HICON icon)
 
 namespace {
 
-bool looksLikeUrl(const QString& target)
-{
-    // A scheme of two letters or more, so that "C://x" stays a path.
-    static const QRegularExpression scheme(QStringLiteral("^[A-Za-z][A-Za-z0-9+.\\-]+:"));
-    return scheme.match(target).hasMatch();
-}
-
-// The local path a single line names when it is a file URL: "file:///C:/a b.txt" gives
-// "C:/a b.txt" with the forward slashes it came with, a percent-encoded one its decoded path,
-// and "file://server/share/x" the network path "//server/share/x".
-std::optional<QString> localPathOfFileUrl(const QString& line)
-{
-    if (!line.startsWith(QLatin1String("file:"), Qt::CaseInsensitive) ||
-        line.contains(QLatin1Char('\r')) || line.contains(QLatin1Char('\n')))
-        return std::nullopt;
-    QString escaped = line;
-    escaped.replace(QLatin1Char('#'), QLatin1String("%23"));
-    escaped.replace(QLatin1Char('?'), QLatin1String("%3F"));
-    QUrl url(escaped, QUrl::TolerantMode);
-    if (!url.isValid() || !url.isLocalFile())
-        return std::nullopt;
-    if (url.host().compare(QLatin1String("localhost"), Qt::CaseInsensitive) == 0)
-        url.setHost(QString());
-    const QString path = url.toLocalFile();
-    static const QRegularExpression rooted(QStringLiteral("^([A-Za-z]:/|//[^/])"));
-    if (!rooted.match(path).hasMatch())
-        return std::nullopt;
-    // "%00" decodes to a NUL, which ends the path early in every system call. No file name
-    // holds one.
-    if (path.contains(QChar(0)))
-        return std::nullopt;
-    return path;
-}
-
-bool isAbsoluteWindowsPath(QStringView path)
-{
-    static const QRegularExpression rooted(
-        QStringLiteral("^([A-Za-z]:[/\\\\]|[/\\\\]{2}[^/\\\\])"));
-    return rooted.match(path).hasMatch();
-}
-
 class WindowsShell final : public Shell
 {
 public:
@@ -238,30 +196,12 @@ public:
 
     QString dropPayload(const QString& text) const override
     {
-        QStringView single(text);
-        if (single.endsWith(QLatin1String("\r\n")))
-            single.chop(2);
-        else if (single.endsWith(QLatin1Char('\n')) || single.endsWith(QLatin1Char('\r')))
-            single.chop(1);
-        if (!single.contains(QLatin1Char('\n')) && !single.contains(QLatin1Char('\r'))) {
-            if (const auto path = localPathOfFileUrl(single.toString()))
-                return *path;
-            // A plain absolute path with a line end names the item, as on every desktop.
-            if (single.size() != text.size() && isAbsoluteWindowsPath(single) &&
-                QFileInfo::exists(single.toString()))
-                return single.toString();
-        }
-        // Everything else as Windows programs read a drop's text: every "file:///" removed.
-        return QString(text).remove(QStringLiteral("file:///"));
+        return platform::dropPayload(text, PathSyntax::Windows);
     }
 
     QString expandHome(const QString& path) const override
     {
-        if (path == QLatin1String("~"))
-            return QDir::toNativeSeparators(QDir::homePath());
-        if (path.startsWith(QLatin1String("~/")) || path.startsWith(QLatin1String("~\\")))
-            return QDir::toNativeSeparators(QDir::homePath()) + path.mid(1);
-        return path;
+        return platform::expandHome(path, QDir::homePath(), PathSyntax::Windows);
     }
 
     bool launch(const QString& target, QString* reason) override
@@ -270,7 +210,7 @@ public:
             return fail(reason, missingReason(target));
         // The shell's own separators: a stored path keeps the forward slashes it was dropped
         // with, which the shell does not read as a path everywhere.
-        const QString what = looksLikeUrl(target) && !isAbsoluteWindowsPath(target)
+        const QString what = looksLikeUrl(target) && !isRootedPath(target, PathSyntax::Windows)
                                  ? target
                                  : QDir::toNativeSeparators(target);
         ComApartment com;

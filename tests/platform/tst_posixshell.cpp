@@ -81,8 +81,6 @@ private Q_SLOTS:
     void init();
     void cleanup();
 
-    void dropPayload_data();
-    void dropPayload();
     void plainPathWithLineEnd_data();
     void plainPathWithLineEnd();
     void expandHome_data();
@@ -168,78 +166,6 @@ void TestPosixShell::cleanup()
 
 // ---- Drop payload ----
 
-void TestPosixShell::dropPayload_data()
-{
-    QTest::addColumn<QString>("text");
-    QTest::addColumn<QString>("expected");
-
-    const QString webWithFragment = QStringLiteral("https://example.com/page?q=1#top");
-    const QString webWithLineFeed = QStringLiteral("http://example.com/a\n");
-
-    QTest::newRow("space as dropped")
-        << QStringLiteral("file:///tmp/a b.txt") << QStringLiteral("/tmp/a b.txt");
-    QTest::newRow("percent-encoded space")
-        << QStringLiteral("file:///tmp/a%20b.txt") << QStringLiteral("/tmp/a b.txt");
-    QTest::newRow("encoded percent sign")
-        << QStringLiteral("file:///tmp/100%25.txt") << QStringLiteral("/tmp/100%.txt");
-    QTest::newRow("bare percent sign of a decoded drag")
-        << QStringLiteral("file:///tmp/50% off.txt") << QStringLiteral("/tmp/50% off.txt");
-    QTest::newRow("CJK as dropped")
-        << QStringLiteral("file:///tmp/文档/报告.txt") << QStringLiteral("/tmp/文档/报告.txt");
-    QTest::newRow("percent-encoded CJK")
-        << QStringLiteral("file:///tmp/%E6%96%87%E6%A1%A3.txt") << QStringLiteral("/tmp/文档.txt");
-    QTest::newRow("hash in a decoded file name")
-        << QStringLiteral("file:///tmp/C#/notes #1.txt") << QStringLiteral("/tmp/C#/notes #1.txt");
-    QTest::newRow("question mark in a decoded file name")
-        << QStringLiteral("file:///tmp/why?.txt") << QStringLiteral("/tmp/why?.txt");
-    QTest::newRow("trailing line feed")
-        << QStringLiteral("file:///tmp/a.txt\n") << QStringLiteral("/tmp/a.txt");
-    QTest::newRow("trailing CRLF")
-        << QStringLiteral("file:///tmp/a.txt\r\n") << QStringLiteral("/tmp/a.txt");
-    QTest::newRow("localhost") << QStringLiteral("file://localhost/srv/x")
-                               << QStringLiteral("/srv/x");
-    QTest::newRow("upper-case scheme")
-        << QStringLiteral("FILE:///srv/x") << QStringLiteral("/srv/x");
-    QTest::newRow("folder with trailing slash")
-        << QStringLiteral("file:///home/u/Music/") << QStringLiteral("/home/u/Music/");
-    QTest::newRow("other host stays") << QStringLiteral("file://server/share/a.txt")
-                                      << QStringLiteral("file://server/share/a.txt");
-    QTest::newRow("several URIs keep their lines")
-        << QStringLiteral("file:///tmp/a.txt\nfile:///tmp/b%20c.txt\n")
-        << QStringLiteral("/tmp/a.txt\n/tmp/b c.txt\n");
-    QTest::newRow("several URIs with CRLF") << QStringLiteral("file:///a\r\nhttps://x.org/\r\n")
-                                            << QStringLiteral("/a\r\nhttps://x.org/\r\n");
-    QTest::newRow("web address with a fragment") << webWithFragment << webWithFragment;
-    QTest::newRow("web address with a line feed") << webWithLineFeed << webWithLineFeed;
-    QTest::newRow("plain path") << QStringLiteral("/tmp/a%20b.txt")
-                                << QStringLiteral("/tmp/a%20b.txt");
-    QTest::newRow("plain path with a line feed")
-        << QStringLiteral("/tmp/a\n") << QStringLiteral("/tmp/a\n");
-    QTest::newRow("blank before the URL")
-        << QStringLiteral(" file:///tmp/a") << QStringLiteral(" file:///tmp/a");
-    QTest::newRow("URL inside a sentence")
-        << QStringLiteral("see file:///tmp/a") << QStringLiteral("see file:///tmp/a");
-    QTest::newRow("empty") << QString() << QString();
-    // Found by fuzzing: a file URL without slashes parsed as a relative path, which named a
-    // file in the launcher's own folder ("file:line.db" became "line.db"), and "file::/x"
-    // named a resource built into the program.
-    QTest::newRow("file URL with a relative path stays as it is")
-        << QStringLiteral("file:line.db") << QStringLiteral("file:line.db");
-    QTest::newRow("file URL with a query-like relative path stays as it is")
-        << QStringLiteral("file:t?=///p") << QStringLiteral("file:t?=///p");
-    QTest::newRow("file URL naming a Qt resource stays as it is")
-        << QStringLiteral("file::/skn/images/logo.png")
-        << QStringLiteral("file::/skn/images/logo.png");
-    QTest::newRow("file URL with a relative path, several lines")
-        << QStringLiteral("file:a\nfile:///b\n") << QStringLiteral("file:a\n/b\n");
-    // Decoded, "%00" would end the path at the NUL in every system call: /tmp/a, not /tmp/a?b.
-    QTest::newRow("file URL with an encoded NUL stays as it is")
-        << QStringLiteral("file:///tmp/a%00b") << QStringLiteral("file:///tmp/a%00b");
-    QTest::newRow("file URL with an encoded NUL, several lines")
-        << QStringLiteral("file:///tmp/a%00b\nfile:///c\n")
-        << QStringLiteral("file:///tmp/a%00b\n/c\n");
-}
-
 // File managers send a plain path with a line end (CR LF from some, LF from others): a single
 // line naming an existing path is that path; anything else keeps its line end.
 void TestPosixShell::plainPathWithLineEnd_data()
@@ -280,13 +206,6 @@ void TestPosixShell::plainPathWithLineEnd()
     }
     const QString text = target + after;
     QCOMPARE(posix().dropPayload(text), found ? target : text);
-}
-
-void TestPosixShell::dropPayload()
-{
-    QFETCH(QString, text);
-    QFETCH(QString, expected);
-    QCOMPARE(posix().dropPayload(text), expected);
 }
 
 void TestPosixShell::expandHome_data()
@@ -743,6 +662,9 @@ void TestPosixShell::launchOpensWithDesktop_data()
     QTest::newRow("execute bit on a data file")
         << QStringLiteral("photo.jpg*") << QStringLiteral("%1/photo.jpg")
         << QStringLiteral("file://%1/photo.jpg");
+    QTest::newRow("mail address without slashes")
+        << QString() << QStringLiteral("mailto:x@example.com")
+        << QStringLiteral("mailto:x@example.com");
     QTest::newRow("web address stays as it is")
         << QString() << QStringLiteral("https://example.com/a?b=1&c=%E4#top")
         << QStringLiteral("https://example.com/a?b=1&c=%E4#top");

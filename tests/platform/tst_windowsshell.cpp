@@ -325,29 +325,6 @@ private Q_SLOTS:
         QCOMPARE(reason, u"找不到目标："_s + missing);
     }
 
-    void dropPayload_data()
-    {
-        QTest::addColumn<QString>("text");
-        QTest::addColumn<QString>("expected");
-        QTest::newRow("file URL") << u"file:///C:/Tools/run.exe"_s << u"C:/Tools/run.exe"_s;
-        QTest::newRow("blank and CJK") << u"file:///C:/报告 1.txt"_s << u"C:/报告 1.txt"_s;
-        QTest::newRow("percent-encoded") << u"file:///C:/a%20b.txt"_s << u"C:/a b.txt"_s;
-        QTest::newRow("network share")
-            << u"file://server/share/x.txt"_s << u"//server/share/x.txt"_s;
-        QTest::newRow("web address unchanged")
-            << u"https://example.com/a?b#c"_s << u"https://example.com/a?b#c"_s;
-        QTest::newRow("several files: every prefix removed")
-            << u"file:///C:/a.txt\r\nfile:///C:/b.txt\r\n"_s << u"C:/a.txt\r\nC:/b.txt\r\n"_s;
-        QTest::newRow("plain path of no file keeps its line end")
-            << u"C:/gone/x.txt\r\n"_s << u"C:/gone/x.txt\r\n"_s;
-    }
-    void dropPayload()
-    {
-        QFETCH(QString, text);
-        QFETCH(QString, expected);
-        QCOMPARE(platform::systemShell().dropPayload(text), expected);
-    }
-
     void plainPathLosesItsLineEnd()
     {
         QTemporaryDir dir;

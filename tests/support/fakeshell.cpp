@@ -1,10 +1,10 @@
 #include "fakeshell.h"
 
 #include "core/ondrelerror.h"
+#include "platform/droptext.h"
 
 #include <QDir>
 #include <QFileInfo>
-#include <QUrl>
 
 FakeShell::FakeShell()
 {
@@ -35,19 +35,15 @@ platform::Shell::ShortcutTarget FakeShell::resolveShortcut(const QString& path)
     return {shortcuts.value(path), shortcutNames.value(path)};
 }
 
+// Drops and "~" follow the rules of this system's own shell.
 QString FakeShell::dropPayload(const QString& text) const
 {
-    // The same rule as the POSIX shell: a single file URL becomes its local path.
-    if (text.startsWith(QLatin1String("file:")) && !text.trimmed().contains(QLatin1Char('\n')))
-        return QUrl(text.trimmed()).toLocalFile();
-    return text;
+    return platform::dropPayload(text, platform::hostPathSyntax());
 }
 
 QString FakeShell::expandHome(const QString& path) const
 {
-    if (path.startsWith(QLatin1Char('~')))
-        return QDir::homePath() + path.mid(1);
-    return path;
+    return platform::expandHome(path, QDir::homePath(), platform::hostPathSyntax());
 }
 
 bool FakeShell::launch(const QString& target, QString* reason)
