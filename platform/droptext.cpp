@@ -53,8 +53,9 @@ std::optional<QString> localPathOfFileUrl(QStringView line, PathSyntax syntax)
     // machine has no path for another machine's file.
     if (syntax == PathSyntax::Posix && !url.host().isEmpty())
         return std::nullopt;
-    QString path = url.toLocalFile();
-    // Qt takes the slash off "/C:/x" only when it is built for Windows.
+    // Without a host the path is the URL's own; Qt's toLocalFile() would take the slash off
+    // "/C:/x" only when it is built for Windows, and each syntax must read the same anywhere.
+    QString path = url.host().isEmpty() ? url.path(QUrl::FullyDecoded) : url.toLocalFile();
     if (syntax == PathSyntax::Windows && url.host().isEmpty() && path.size() > 2 &&
         path[0] == QLatin1Char('/') && path[2] == QLatin1Char(':'))
         path.remove(0, 1);

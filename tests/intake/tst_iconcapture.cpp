@@ -313,8 +313,10 @@ void TestIconCapture::leadingTildeExpands()
 {
     FakeShell shell;
     // Only the expanded path is known to the shell under this name. (The home folder is the
-    // user's own: Windows does not take it from an environment variable.)
-    shell.displayNames.insert(QDir::homePath() + u"/doc.txt"_s, u"Expanded.txt"_s);
+    // user's own: Windows does not take it from an environment variable, and its shell spells
+    // it with its own separators.)
+    shell.displayNames.insert(QDir::toNativeSeparators(QDir::homePath()) + u"/doc.txt"_s,
+                              u"Expanded.txt"_s);
 
     QCOMPARE(intake::bitmapFromHIcon(u"~/doc.txt"_s, 1).first, u"Expanded"_s);
 }
