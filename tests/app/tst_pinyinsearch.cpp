@@ -2,7 +2,7 @@
 // order, then the names the text spells in pinyin, in table order, each item once. The main
 // menu's "拼音搜索" switches the pinyin part off and on, and its config row exists only once the
 // user has changed it.
-#include "../widgets/panehelpers.h"
+#include "panehelpers.h"
 
 #include <QCryptographicHash>
 #include <QFile>
