@@ -5,8 +5,8 @@
 #include "core/ondrelerror.h"
 #include "drops.h"
 #include "hostileserver.h"
+#include "httptestserver.h"
 #include "intake/gettitle.h"
-#include "tests/intake/httptestserver.h"
 #include "windowfixture.h"
 
 #include <QApplication>
