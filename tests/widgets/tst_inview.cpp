@@ -2,14 +2,14 @@
 // thousand items, start-up makes no tile and only the header rows near the view, an opened
 // category makes the tiles of the rows near the view, and scrolling makes the rest as they
 // come. Everything made stands exactly where it would stand if everything had been made.
+#include "dbfiles.h"
 #include "panehelpers.h"
 
-#include <QScopeGuard>
 #include <QScrollArea>
 #include <QScrollBar>
-#include <sqlite3.h>
 
 using namespace panes;
+using namespace Qt::StringLiterals;
 
 namespace {
 
@@ -55,35 +55,19 @@ class TestInView : public QObject
 
     void fillCatalogue()
     {
-        sqlite3* db = nullptr;
-        QCOMPARE(sqlite3_open(f->path(QStringLiteral("line.db")).toUtf8().constData(), &db),
-                 SQLITE_OK);
-        const auto close = qScopeGuard([db] { sqlite3_close(db); });
-        QCOMPARE(sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr), SQLITE_OK);
-        for (int cid = 5; cid <= kCategories; ++cid) {
-            const QByteArray sql =
-                "INSERT INTO Line (name) VALUES ('c" + QByteArray::number(cid) + "')";
-            QCOMPARE(sqlite3_exec(db, sql.constData(), nullptr, nullptr, nullptr), SQLITE_OK);
-        }
-        sqlite3_stmt* insert = nullptr;
-        QCOMPARE(sqlite3_prepare_v2(db,
-                                    "INSERT INTO line_next (name, cid, icon, type, filepath) "
-                                    "VALUES (?, ?, ?, 3, '/opt/x')",
-                                    -1, &insert, nullptr),
-                 SQLITE_OK);
-        const auto finalize = qScopeGuard([insert] { sqlite3_finalize(insert); });
-        const QByteArray icon = folderIcon().toUtf8();
+        const QString file = f->path(QStringLiteral("line.db"));
+        QByteArray categories = "BEGIN;";
+        for (int cid = 5; cid <= kCategories; ++cid)
+            categories += "INSERT INTO Line (name) VALUES ('c" + QByteArray::number(cid) + "');";
+        categories += "COMMIT;";
+        QVERIFY(dbfiles::exec(file, categories.constData()));
+        QList<Item> items;
         for (int cid = 1; cid <= kCategories; ++cid) {
-            for (int n = 0; n < itemsOf(cid); ++n) {
-                const QByteArray name = itemName(cid, n).toUtf8();
-                sqlite3_bind_text(insert, 1, name.constData(), int(name.size()), SQLITE_TRANSIENT);
-                sqlite3_bind_int(insert, 2, cid);
-                sqlite3_bind_text(insert, 3, icon.constData(), int(icon.size()), SQLITE_TRANSIENT);
-                QCOMPARE(sqlite3_step(insert), SQLITE_DONE);
-                sqlite3_reset(insert);
-            }
+            for (int n = 0; n < itemsOf(cid); ++n)
+                items.append(
+                    {0, itemName(cid, n), cid, folderIcon(), ItemType::WebAddress, u"/opt/x"_s});
         }
-        QCOMPARE(sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr), SQLITE_OK);
+        QVERIFY(dbfiles::insertItems(file, items));
     }
 
     // The title of every category in page order, whether its row is made or not.

@@ -6,6 +6,7 @@
 // navigator. What the window does with these reports is tested with the window.
 #include "core/launchoptions.h"
 #include "core/ondrelerror.h"
+#include "dbfiles.h"
 #include "dialogs/messagebox.h"
 #include "drops.h"
 #include "fakeshell.h"
@@ -29,7 +30,6 @@
 #include <QVBoxLayout>
 #include <map>
 #include <memory>
-#include <sqlite3.h>
 
 using namespace Qt::StringLiterals;
 
@@ -185,13 +185,7 @@ class TestStandalone : public QObject
         // Breaks line.db under the open connection: every statement on the item table fails.
         bool dropItemTable()
         {
-            sqlite3* handle = nullptr;
-            const QByteArray file = dir.filePath(u"line.db"_s).toUtf8();
-            const bool done = sqlite3_open(file.constData(), &handle) == SQLITE_OK &&
-                              sqlite3_exec(handle, "DROP TABLE line_next", nullptr, nullptr,
-                                           nullptr) == SQLITE_OK;
-            sqlite3_close(handle);
-            return done;
+            return dbfiles::exec(dir.filePath(u"line.db"_s), "DROP TABLE line_next");
         }
         // An item stored in line.db, shown as a tile of `pane`.
         myQLabel* addTile(line_next* pane, const QString& name, int cid)
