@@ -167,7 +167,7 @@ private Q_SLOTS:
         // Deleted from the results while its row is not made: the row shows one item fewer.
         search(w, QStringLiteral("c299-0001"));
         QCOMPARE(searchPane()->tileCount(), 1);
-        contextMenu(searchPane()->tiles().first(), QStringLiteral("删除"));
+        chooseFromContextMenu(searchPane()->tiles().first(), QStringLiteral("删除"));
         w->pushButton_pan1->click();
 
         while (bar->value() < bar->maximum()) {
@@ -203,7 +203,7 @@ private Q_SLOTS:
         search(w, QStringLiteral("memo"));
         QCOMPARE(tileTexts(searchPane()),
                  (QStringList{QStringLiteral("red-memo"), QStringLiteral("blue-memo")}));
-        contextMenu(searchPane()->tiles().first(), QStringLiteral("删除"));
+        chooseFromContextMenu(searchPane()->tiles().first(), QStringLiteral("删除"));
         QCOMPARE(title(0), QStringLiteral("常用软件 {1}"));
         QCOMPARE(title(1), QStringLiteral("不常用软件 {1}"));
 
@@ -249,7 +249,7 @@ private Q_SLOTS:
                 victim = tile;
         }
         QVERIFY(victim);
-        contextMenu(victim, QStringLiteral("删除"));
+        chooseFromContextMenu(victim, QStringLiteral("删除"));
         settle();
         QStringList after = names;
         after.removeAt(990);

@@ -69,7 +69,7 @@ private Q_SLOTS:
         QPointer<myQLabel> second = tileNamed(pane, QStringLiteral("t2"));
         QVERIFY(second);
 
-        contextMenu(second, QStringLiteral("删除"));
+        chooseFromContextMenu(second, QStringLiteral("删除"));
 
         // At once, before the event loop destroys the tile.
         QVERIFY(second);
@@ -289,7 +289,7 @@ private Q_SLOTS:
 
         myQLabel* apple = tileNamed(searchPane(), QStringLiteral("apple"));
         QVERIFY(apple);
-        contextMenu(apple, QStringLiteral("删除"));
+        chooseFromContextMenu(apple, QStringLiteral("删除"));
 
         QCOMPARE(tileTexts(searchPane()), QStringList{QStringLiteral("apricot")});
         QCOMPARE(title(0), QStringLiteral("常用软件 {2}"));

@@ -94,7 +94,7 @@ private Q_SLOTS:
         clickMarker(0);
         const QList<myQLabel*> tiles = categoryPane(0)->tiles();
         QCOMPARE(tiles.at(599)->text(), itemName(1, 599));
-        contextMenu(tiles.at(599), QStringLiteral("删除"));
+        chooseFromContextMenu(tiles.at(599), QStringLiteral("删除"));
         QCOMPARE(title(0), QStringLiteral("常用软件 {1199}"));
         QStringList expected;
         for (int n = 0; n < 1200; ++n) {
@@ -124,7 +124,7 @@ private Q_SLOTS:
         }
         QVERIFY(topPin);
         const qint64 removedId = topPin->sub.ID;
-        contextMenu(topPin, QStringLiteral("删除"));
+        chooseFromContextMenu(topPin, QStringLiteral("删除"));
         QCOMPARE(searchPane()->tileCount(), pins.size() - 1);
         QCOMPARE(cells(searchPane()), readingOrder(int(pins.size()) - 1));
         QCOMPARE(title(4), QStringLiteral("Top 499 {499}")); // the digits of the name follow
@@ -136,7 +136,7 @@ private Q_SLOTS:
             QVERIFY(tile->sub.ID != removedId);
 
         // Deleting the empty category keeps the rest as they were.
-        contextMenu(header(1), QStringLiteral("删除栏目"));
+        chooseFromContextMenu(header(1), QStringLiteral("删除栏目"));
         QCOMPARE(need::arr_line.size(), 4);
         QCOMPARE(title(3), QStringLiteral("Top 499 {499}"));
         QVERIFY(header(3)->pushButton_down->isChecked());

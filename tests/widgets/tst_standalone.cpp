@@ -4,6 +4,7 @@
 // only what it stored, reports launches, deletions and a header's choice upward instead of
 // acting beyond itself, asks for the name dialog from its menus, and sends its keys to the
 // navigator. What the window does with these reports is tested with the window.
+#include "contextmenu.h"
 #include "core/launchoptions.h"
 #include "core/ondrelerror.h"
 #include "dbfiles.h"
@@ -18,11 +19,9 @@
 #include "widgets/menulabels.h"
 #include "widgets/mybutton.h"
 #include "widgets/myqlabel.h"
-#include "widgets/popupmenu.h"
 #include "widgets/widgetcontext.h"
 
 #include <QApplication>
-#include <QContextMenuEvent>
 #include <QKeyEvent>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -100,15 +99,6 @@ QString describeFocus()
             return u"header "_s + header->title();
     }
     return focused ? u"other"_s : u"none"_s;
-}
-
-// A right click on `widget`, answered with the menu entry `label`.
-void chooseFromMenu(QWidget* widget, QStringView label)
-{
-    popup::chooseNext(label.toString());
-    const QPoint at = widget->rect().center();
-    QContextMenuEvent event(QContextMenuEvent::Mouse, at, widget->mapToGlobal(at));
-    QApplication::sendEvent(widget, &event);
 }
 
 } // namespace
@@ -365,7 +355,7 @@ private Q_SLOTS:
         const qint64 id = doomed->sub.ID;
         QSignalSpy deleted(pane, &line_next::itemDeleted);
 
-        chooseFromMenu(doomed, menulabels::DeleteItem);
+        chooseFromContextMenu(doomed, menulabels::DeleteItem);
 
         QCOMPARE(deleted.size(), 1);
         QCOMPARE(deleted.at(0).at(0).toLongLong(), id);
@@ -383,7 +373,7 @@ private Q_SLOTS:
         QVERIFY(f->dropItemTable());
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression(u"no such table"_s));
 
-        chooseFromMenu(tile, menulabels::DeleteItem);
+        chooseFromContextMenu(tile, menulabels::DeleteItem);
 
         QCOMPARE(deleted.size(), 0);
         QCOMPARE(f->fixedPage->tileCount(), 1);
@@ -461,7 +451,7 @@ private Q_SLOTS:
             f->db->InsertTableLineNext(u"stored"_s, 1, QString(), ItemType::File, u"/opt/a"_s);
         QSignalSpy deleted(header, &line::categoryDeleted);
 
-        chooseFromMenu(header, menulabels::DeleteCategory);
+        chooseFromContextMenu(header, menulabels::DeleteCategory);
 
         QCOMPARE(deleted.size(), holdsAnItem ? 0 : 1);
         QList<qint64> ids;
@@ -512,7 +502,7 @@ private Q_SLOTS:
                               ? static_cast<QWidget*>(f->headers.at(0))
                               : f->addTile(f->fixedPage, u"editor"_s, Cid::FixedPage1);
 
-        chooseFromMenu(widget, entry);
+        chooseFromContextMenu(widget, entry);
 
         if (mode == NameMode::None) {
             QVERIFY(f->nameCalls.isEmpty());
