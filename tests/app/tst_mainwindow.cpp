@@ -1,3 +1,4 @@
+// Tests app/pages.cpp (page tabs, search) and app/mywindow.cpp (window drag, main menu).
 #include "dbfiles.h"
 #include "uihelpers.h"
 #include "windowfixture.h"

@@ -1,3 +1,4 @@
+// Tests app/pages.cpp (results by pinyin), app/mywindow.cpp and storage/launchoptionsstore.cpp.
 // The results page with pinyin: what the text finds as typed comes first, unchanged and in table
 // order, then the names the text spells in pinyin, in table order, each item once. The main
 // menu's "拼音搜索" switches the pinyin part off and on, and its config row exists only once the

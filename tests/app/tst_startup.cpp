@@ -1,3 +1,4 @@
+// Tests app/startup.cpp on the built program, and app/mywindow.cpp, app/categorypage.cpp at start.
 #include "dbfiles.h"
 #include "platform/instancename.h"
 #include "windowfixture.h"

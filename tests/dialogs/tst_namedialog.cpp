@@ -1,3 +1,4 @@
+// Tests dialogs/fmodif.cpp (forms/modif.ui) and the commands app/mywindow.cpp carries out with it.
 #include "panehelpers.h"
 #include "uihelpers.h"
 #include "windowfixture.h"

@@ -1,3 +1,4 @@
+// Tests dialogs/fset.cpp (forms/set.ui) and storage/launchoptionsstore.cpp, which it stores with.
 #include "dbfiles.h"
 #include "uihelpers.h"
 #include "windowfixture.h"

@@ -1,3 +1,4 @@
+// Tests intake/writetosqlite.cpp: dropped text classified, named and stored in a real line.db.
 #include "core/ondrelerror.h"
 #include "dbfiles.h"
 #include "httptestserver.h"

@@ -1,3 +1,4 @@
+// Tests intake/gettitle.cpp's bounds on hostile servers, and what widgets/line.cpp then stores.
 // Hostile web servers behind a dropped web address. Each lookup ends within its time-outs,
 // reads at most its body cap, crashes nothing, and what is stored is nothing or a name that
 // the tile shows as plain text. The launcher's own bounds (TitleFetchLimits defaults): 10 s to

@@ -1,3 +1,4 @@
+// Tests storage/mysqlite.cpp's busy time-out under the handlers of widgets/, dialogs/ and app/.
 // line.db locked by someone else for longer than the launcher's busy time-out: a drop, a rename
 // and a settings confirm each fail cleanly (nothing half-done is shown, the window goes on
 // working) and succeed once the lock is gone.

@@ -1,3 +1,4 @@
+// Tests platform/datadir.cpp, intake/iconcapture.cpp, storage/mysqlite.cpp with no room to write.
 // Missing or unwritable pieces: a read-only program directory at the very first start (the
 // data goes to the user's own folder), an icon cache that cannot be written, a line.db that the
 // system only lets us read, and a full disk.

@@ -1,3 +1,4 @@
+// Tests storage/mysqlite.cpp: the schema and seeds, each table's statements, the two searches.
 #include "core/ondrelerror.h"
 #include "dbfiles.h"
 #include "storage/mysqlite.h"

@@ -1,3 +1,4 @@
+// Tests widgets/mybutton.cpp (the quick-launch slots) and the bottom bar app/mywindow.cpp builds.
 #include "dbfiles.h"
 #include "uihelpers.h"
 #include "widgets/mybutton.h"

@@ -1,3 +1,4 @@
+// Tests widgets/line.cpp (the category header) and forms/line.ui, with app/categorypage.cpp.
 // The category header row: one category open at a time, the animated title click, the count in
 // the title, its context menu, and deleting a category (only an empty one).
 #include "panehelpers.h"

@@ -1,3 +1,4 @@
+// Tests app/categorypage.cpp and widgets/line_next.cpp: rows and tiles made as they come into view.
 // What exists is what is in view: on a catalogue of hundreds of categories and a category of a
 // thousand items, start-up makes no tile and only the header rows near the view, an opened
 // category makes the tiles of the rows near the view, and scrolling makes the rest as they

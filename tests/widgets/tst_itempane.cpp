@@ -1,3 +1,4 @@
+// Tests widgets/line_next.cpp (the item pane) and forms/line_next.ui.
 // The item pane: its four-column grid, re-laying after a removal, removal by item ID, emptying,
 // elided names, and the promise that a pane which has not made its tiles yet (a category never
 // opened) gives exactly the results of one that has.

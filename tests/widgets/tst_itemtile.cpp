@@ -1,3 +1,4 @@
+// Tests widgets/myqlabel.cpp (the item tile).
 // The item tile: opening its item as the options say, the after-open action, a failed launch,
 // deleting and renaming through its menu, plain-text names and the picture drawn from a
 // captured icon whose path holds quotes and style sheet punctuation.

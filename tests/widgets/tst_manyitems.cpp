@@ -1,3 +1,4 @@
+// Tests app/categorypage.cpp, app/pages.cpp, widgets/line_next.cpp, storage/mysqlite.cpp at scale.
 // The whole window on a catalogue of a few thousand items: start-up, expanding, deleting and
 // searching must give the exact counts, orders and texts that a small catalogue gives.
 #include "dbfiles.h"

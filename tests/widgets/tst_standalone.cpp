@@ -1,3 +1,4 @@
+// Tests widgets/line.cpp, line_next.cpp, myqlabel.cpp, mybutton.cpp and keynav.cpp on their own.
 // The header rows, panes, tiles and slots on their own, without the main window: built with a
 // context whose intake, name dialog and navigator are stand-ins that record what they are asked,
 // over a line.db of the test's own. Checks that each widget hands a drop to the intake and shows
