@@ -1,3 +1,5 @@
+// Tests app/pages.cpp (page tabs, search) and app/mywindow.cpp (window drag, main menu).
+#include "dbfiles.h"
 #include "uihelpers.h"
 #include "windowfixture.h"
 
@@ -335,7 +337,7 @@ private Q_SLOTS:
         QTest::mouseClick(w->pushButton_sceach, Qt::LeftButton);
         QCOMPARE(ui::tileIds(need::arr_other.value(3)).size(), 1);
         QTest::mouseClick(w->pushButton_pan2, Qt::LeftButton);
-        QVERIFY(ui::execSql(f.path(u"line.db"_s), "DROP TABLE line_next"));
+        QVERIFY(dbfiles::exec(f.path(u"line.db"_s), "DROP TABLE line_next"));
 
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression(u"no such table"_s));
         QTest::mouseClick(w->pushButton_sceach, Qt::LeftButton);

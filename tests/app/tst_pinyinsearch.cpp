@@ -1,11 +1,10 @@
+// Tests app/pages.cpp (results by pinyin), app/mywindow.cpp and storage/launchoptionsstore.cpp.
 // The results page with pinyin: what the text finds as typed comes first, unchanged and in table
 // order, then the names the text spells in pinyin, in table order, each item once. The main
 // menu's "拼音搜索" switches the pinyin part off and on, and its config row exists only once the
 // user has changed it.
-#include "../widgets/panehelpers.h"
-
-#include <QCryptographicHash>
-#include <QFile>
+#include "dbfiles.h"
+#include "panehelpers.h"
 
 using namespace panes;
 using namespace Qt::StringLiterals;
@@ -20,14 +19,6 @@ const QStringList kNames = {
     QStringLiteral("报告 2024"),          QStringLiteral("银行卡"),
     QStringLiteral("baogao.txt"),         QStringLiteral("百度"),
 };
-
-QByteArray fileHash(const QString& path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    return QCryptographicHash::hash(file.readAll(), QCryptographicHash::Sha256);
-}
 
 } // namespace
 
@@ -126,11 +117,11 @@ private Q_SLOTS:
             return found;
         };
         // A file the launcher never switched stays as it was, byte for byte.
-        const QByteArray before = fileHash(f->path(u"line.db"_s));
+        const QByteArray before = dbfiles::checksum(f->path(u"line.db"_s));
         QCOMPARE(results(w, u"bg"_s).size(), 3);
         w = f->restart();
         QVERIFY(rowsNamed().isEmpty());
-        QCOMPARE(fileHash(f->path(u"line.db"_s)), before);
+        QCOMPARE(dbfiles::checksum(f->path(u"line.db"_s)), before);
 
         // Switched off: one row, last, after the option rows, whose places do not move.
         const QList<ConfigRow> optionRows = f->db().SelectTableconfig();

@@ -1,3 +1,4 @@
+// Tests app/singleinstance.cpp and platform/instancename.cpp, which names each folder's server.
 // One launcher per data folder, without a window: a later start on the same folder raises the
 // first and ends with 0, a start on another folder is independent, and a launcher that was
 // killed leaves nothing that keeps the next start from serving. Starts in other processes are

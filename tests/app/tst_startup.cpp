@@ -1,7 +1,8 @@
+// Tests app/startup.cpp on the built program, and app/mywindow.cpp, app/categorypage.cpp at start.
+#include "dbfiles.h"
 #include "platform/instancename.h"
 #include "windowfixture.h"
 
-#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QLocalServer>
@@ -11,7 +12,6 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <memory>
-#include <sqlite3.h>
 #include <vector>
 #ifndef Q_OS_WIN
 #include <unistd.h>
@@ -32,40 +32,13 @@ QString builtExecutable()
     return QDir(qEnvironmentVariable("ONDREL_TEST_BINARY_DIR")).filePath(ExecutableName);
 }
 
-QByteArray checksum(const QString& file)
-{
-    QFile f(file);
-    return f.open(QIODevice::ReadOnly)
-               ? QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha256)
-               : QByteArray();
-}
-
-int rowCount(const QString& file, const char* sql)
-{
-    sqlite3* db = nullptr;
-    int n = -1;
-    if (sqlite3_open_v2(file.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr) ==
-        SQLITE_OK) {
-        sqlite3_stmt* st = nullptr;
-        if (sqlite3_prepare_v2(db, sql, -1, &st, nullptr) == SQLITE_OK &&
-            sqlite3_step(st) == SQLITE_ROW)
-            n = sqlite3_column_int(st, 0);
-        sqlite3_finalize(st);
-    }
-    sqlite3_close(db);
-    return n;
-}
-
 void setChecked(const QString& file, const QList<QByteArray>& values)
 {
-    sqlite3* db = nullptr;
-    QCOMPARE(sqlite3_open(file.toUtf8().constData(), &db), SQLITE_OK);
     for (int i = 0; i < values.size(); ++i) {
         const QByteArray sql =
             "UPDATE config SET checked = " + values[i] + " WHERE ID = " + QByteArray::number(i + 1);
-        QCOMPARE(sqlite3_exec(db, sql.constData(), nullptr, nullptr, nullptr), SQLITE_OK);
+        QVERIFY(dbfiles::exec(file, sql.constData()));
     }
-    sqlite3_close(db);
 }
 
 } // namespace
@@ -103,8 +76,9 @@ private Q_SLOTS:
         p.start(exe, {});
         QVERIFY(p.waitForStarted());
         const QString db = programDir.filePath(QStringLiteral("line.db"));
-        QTRY_COMPARE_WITH_TIMEOUT(rowCount(db, "SELECT COUNT(*) FROM config"), 5, 20000);
-        QCOMPARE(rowCount(db, "SELECT COUNT(*) FROM Line"), 4);
+        QTRY_COMPARE_WITH_TIMEOUT(dbfiles::query(db, "SELECT COUNT(*) FROM config"),
+                                  QStringList{u"5"_s}, 20000);
+        QCOMPARE(dbfiles::query(db, "SELECT COUNT(*) FROM Line"), QStringList{u"4"_s});
         QVERIFY(p.state() == QProcess::Running); // it is showing its window, not failing
         p.kill();
         p.waitForFinished();
@@ -183,7 +157,7 @@ private Q_SLOTS:
             QVERIFY(f.open(QIODevice::WriteOnly));
             f.write(content);
         }
-        const QByteArray before = checksum(db);
+        const QByteArray before = dbfiles::checksum(db);
 
         QProcess p;
         p.start(exe, {});
@@ -192,7 +166,7 @@ private Q_SLOTS:
         QVERIFY(p.exitCode() != 0);
         const QString err = QString::fromLocal8Bit(p.readAllStandardError());
         QVERIFY2(err.contains(QStringLiteral("line.db")), qPrintable(err));
-        QCOMPARE(checksum(db), before);
+        QCOMPARE(dbfiles::checksum(db), before);
     }
 
     // With nothing to show a window on, Qt would abort in the application object's

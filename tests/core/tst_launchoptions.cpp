@@ -1,3 +1,4 @@
+// Tests core/launchoptions.cpp and ConfigRow::isChecked (core/item.cpp).
 // The launch options read from `config` rows by name, as a hand-edited line.db may hold them,
 // and what the tiles then do.
 #include "core/launchoptions.h"

@@ -1,3 +1,4 @@
+// Tests core/pinyin.cpp (PinyinMatcher).
 // Pinyin matching of names: which typed texts find which names, and the syllables a name is
 // read as (ICU's readings included, so that a change of ICU data shows here first, and the
 // other readings of polyphonic characters).

@@ -1,3 +1,4 @@
+// Tests dialogs/fabout.cpp, dialogs/fsupport.cpp, their base dialogs/childwindow.cpp, winmove.cpp.
 #include "dialogs/winmove.h"
 #include "uihelpers.h"
 #include "windowfixture.h"

@@ -1,3 +1,5 @@
+// Tests dialogs/fmodif.cpp (forms/modif.ui) and the commands app/mywindow.cpp carries out with it.
+#include "panehelpers.h"
 #include "uihelpers.h"
 #include "windowfixture.h"
 
@@ -38,14 +40,6 @@ QStringList categoryNames(MySqlite& db)
     for (const Category& row : rows)
         names.append(row.name);
     return names;
-}
-
-QStringList headerTitles()
-{
-    QStringList titles;
-    for (const line* header : std::as_const(need::arr_line))
-        titles.append(header->pushButton_fl->text());
-    return titles;
 }
 
 } // namespace
@@ -158,7 +152,7 @@ private Q_SLOTS:
                                        ItemType::Folder, f.dir.path());
         f.db().InsertTableLineNext(u"elsewhere"_s, int(need::arr_line.at(0)->ID), folderIcon(),
                                    ItemType::Folder, f.dir.path());
-        QStringList titles = headerTitles();
+        QStringList titles = panes::titles();
 
         openRenameCategory(header);
         QVERIFY(w->child_window->isVisible());
@@ -170,7 +164,7 @@ private Q_SLOTS:
         QVERIFY(!w->child_window->isVisible());
         QVERIFY(w->child_window->Edit_modif->text().isEmpty());
         titles[2] = u"new {3}"_s;
-        QCOMPARE(headerTitles(), titles);
+        QCOMPARE(panes::titles(), titles);
         QCOMPARE(categoryNames(f.db()).at(2), u"new"_s);
         QCOMPARE(f.db().SelectTableLine().size(), need::arr_line.size());
     }
@@ -256,14 +250,14 @@ private Q_SLOTS:
         MyWindow* w = f.start();
         QVERIFY(ui::showAt(w, {100, 50}));
         const QStringList names = categoryNames(f.db());
-        const QStringList titles = headerTitles();
+        const QStringList titles = panes::titles();
         w->show_child(mode, u"prompt"_s, u"placeholder"_s, need::arr_line.at(0));
         confirmWith(w, text);
         QVERIFY(w->child_window->isVisible());
         QCOMPARE(w->child_window->label_a1->text(), u"prompt"_s);
         QCOMPARE(w->child_window->Edit_modif->text(), text);
         QCOMPARE(categoryNames(f.db()), names);
-        QCOMPARE(headerTitles(), titles);
+        QCOMPARE(panes::titles(), titles);
     }
 
     // Names reach the database as bound values and the widgets as plain text.

@@ -1,3 +1,5 @@
+// Tests dialogs/fset.cpp (forms/set.ui) and storage/launchoptionsstore.cpp, which it stores with.
+#include "dbfiles.h"
 #include "uihelpers.h"
 #include "windowfixture.h"
 
@@ -224,7 +226,7 @@ private Q_SLOTS:
         QFETCH(Flags, loaded);
         WindowFixture f;
         const QByteArray sql = "DELETE FROM config WHERE RadioName = '" + missing.toLatin1() + "'";
-        QVERIFY(ui::execSql(f.path(u"line.db"_s), sql.constData()));
+        QVERIFY(dbfiles::exec(f.path(u"line.db"_s), sql.constData()));
         QFile file(f.path(u"line.db"_s));
         QVERIFY(file.open(QIODevice::ReadOnly));
         const QByteArray before = file.readAll();
@@ -266,7 +268,7 @@ private Q_SLOTS:
     void noConfigRows()
     {
         WindowFixture f;
-        QVERIFY(ui::execSql(f.path(u"line.db"_s), "DELETE FROM config"));
+        QVERIFY(dbfiles::exec(f.path(u"line.db"_s), "DELETE FROM config"));
         MyWindow* w = f.start();
         QCOMPARE(need::getSet, (Flags{false, false, false, false, false}));
         QVERIFY(need::options.opensOnSingleClick());
@@ -283,8 +285,9 @@ private Q_SLOTS:
     void repeatedConfigRow()
     {
         WindowFixture f;
-        QVERIFY(ui::execSql(f.path(u"line.db"_s),
-                            "INSERT INTO config (RadioName, checked) VALUES ('radioButton4', 1)"));
+        QVERIFY(
+            dbfiles::exec(f.path(u"line.db"_s),
+                          "INSERT INTO config (RadioName, checked) VALUES ('radioButton4', 1)"));
         MyWindow* w = f.start();
         QCOMPARE(need::getSet, (Flags{true, false, true, false, false}));
         QCOMPARE(onScreen(w->fset), (Flags{true, false, true, false, false}));
@@ -335,7 +338,7 @@ private Q_SLOTS:
         MyWindow* w = f.start();
         QVERIFY(!w->fset.made());
         if (!edit.isEmpty())
-            QVERIFY(ui::execSql(f.path(u"line.db"_s), edit.constData()));
+            QVERIFY(dbfiles::exec(f.path(u"line.db"_s), edit.constData()));
         need::getSet = inForce;
         const auto rows = storedRows(f.db());
 

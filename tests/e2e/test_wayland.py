@@ -1,3 +1,4 @@
+# Tests the built program under Wayland: app/mywindow.cpp's move and minimise, dialogs/winmove.cpp.
 """The real ondrel as a native Wayland client, under a headless sway that the test starts.
 
 Run it with `python3 test_wayland.py`; ctest runs it as e2e_Wayland (label e2e). It reports

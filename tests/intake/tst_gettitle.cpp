@@ -1,3 +1,4 @@
+// Tests intake/gettitle.cpp (the title lookup over HTTP) and intake/pagetext.cpp (page decoding).
 #include "core/ondrelerror.h"
 #include "envoverride.h"
 #include "httptestserver.h"

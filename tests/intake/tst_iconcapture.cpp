@@ -1,3 +1,4 @@
+// Tests intake/iconcapture.cpp: a dropped file's picture, written into its container's folder.
 #include "core/ondrelerror.h"
 #include "intake/iconcapture.h"
 #include "tests/support/fakeshell.h"

@@ -1,3 +1,4 @@
+// Tests intake/weburl.cpp.
 #include "intake/weburl.h"
 
 #include <QTest>

@@ -1,4 +1,6 @@
+// Tests intake/writetosqlite.cpp: dropped text classified, named and stored in a real line.db.
 #include "core/ondrelerror.h"
+#include "dbfiles.h"
 #include "httptestserver.h"
 #include "intake/writetosqlite.h"
 #include "storage/mysqlite.h"
@@ -11,7 +13,6 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <memory>
-#include <sqlite3.h>
 #ifndef Q_OS_WIN
 #include <sys/stat.h>
 #endif
@@ -344,12 +345,7 @@ void TestWriteToSqlite::failuresStoreNothing()
         m_shell->failIcon = true;
     if (fault == u"store"_s) {
         // Another connection takes the item table away under the open database.
-        sqlite3* other = nullptr;
-        QCOMPARE(sqlite3_open(QFile::encodeName(m_dir->filePath(u"line.db"_s)).constData(), &other),
-                 SQLITE_OK);
-        const int rc = sqlite3_exec(other, "DROP TABLE line_next", nullptr, nullptr, nullptr);
-        sqlite3_close(other);
-        QCOMPARE(rc, SQLITE_OK);
+        QVERIFY(dbfiles::exec(m_dir->filePath(u"line.db"_s), "DROP TABLE line_next"));
     }
 
     QVERIFY_THROWS_EXCEPTION(OndrelError, intake::writetosqlite(*m_db, expand(dropped), 1));

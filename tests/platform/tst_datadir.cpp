@@ -1,3 +1,4 @@
+// Tests platform/datadir.cpp.
 // Where the launcher keeps its data: beside the program in a build or portable folder, in the
 // user's own folder for a standard installation or a program folder that cannot be written.
 #include "envoverride.h"

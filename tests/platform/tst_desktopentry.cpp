@@ -1,3 +1,4 @@
+// Tests platform/desktopentry.cpp: reading desktop entries and building their commands.
 #include "platform/desktopentry.h"
 
 #include <QTest>

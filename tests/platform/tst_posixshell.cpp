@@ -1,3 +1,4 @@
+// Tests platform/shell_posix.cpp: drop payloads, icons, shortcuts through Wine's drives, launches.
 #include "core/ondrelerror.h"
 #include "platform/shell.h"
 #include "tests/support/envoverride.h"

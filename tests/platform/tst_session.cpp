@@ -1,3 +1,4 @@
+// Tests platform/session.cpp and platform/session_posix.cpp: whether a start can show its window.
 #include "platform/session.h"
 #include "tests/support/envoverride.h"
 

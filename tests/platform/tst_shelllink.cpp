@@ -1,3 +1,4 @@
+// Tests platform/shelllink.cpp: the targets and strings of Windows shortcuts, read from bytes.
 #include "platform/shelllink.h"
 #include "tests/support/lnkwriter.h"
 

@@ -1,3 +1,4 @@
+// Tests platform/shell_win.cpp, platform/programdir_win.cpp and platform/dynamiclibrary_win.cpp.
 // The Windows shell layer, run under Windows or Wine: icons and display names from the shell,
 // shortcut targets through the shell's link object, launches through the shell's "open", the
 // drop payload, and the program directory.

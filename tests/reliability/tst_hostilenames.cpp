@@ -1,3 +1,4 @@
+// Tests intake/writetosqlite.cpp and the launch of platform/shell_posix.cpp on hostile file names.
 // Real files with hostile names dropped through the whole intake with the system's own shell:
 // each is stored and launched exactly, or refused with nothing stored. Launches are observed
 // through a recording program that stands first on PATH as xdg-open.

@@ -1,3 +1,4 @@
+// Tests intake/gettitle.cpp's bounds on hostile servers, and what widgets/line.cpp then stores.
 // Hostile web servers behind a dropped web address. Each lookup ends within its time-outs,
 // reads at most its body cap, crashes nothing, and what is stored is nothing or a name that
 // the tile shows as plain text. The launcher's own bounds (TitleFetchLimits defaults): 10 s to
@@ -5,8 +6,8 @@
 #include "core/ondrelerror.h"
 #include "drops.h"
 #include "hostileserver.h"
+#include "httptestserver.h"
 #include "intake/gettitle.h"
-#include "tests/intake/httptestserver.h"
 #include "windowfixture.h"
 
 #include <QApplication>

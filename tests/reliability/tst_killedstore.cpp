@@ -1,3 +1,4 @@
+// Tests storage/mysqlite.cpp and intake/writetosqlite.cpp against stores killed at random moments.
 // Stores killed with SIGKILL at random moments, many times over, by a child process of ours
 // (storechild.cpp) that reports every commit. After each kill line.db must pass SQLite's own
 // integrity check, every row must be whole, and every commit the child reported must be there.

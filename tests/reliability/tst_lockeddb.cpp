@@ -1,12 +1,13 @@
+// Tests storage/mysqlite.cpp's busy time-out under the handlers of widgets/, dialogs/ and app/.
 // line.db locked by someone else for longer than the launcher's busy time-out: a drop, a rename
 // and a settings confirm each fail cleanly (nothing half-done is shown, the window goes on
 // working) and succeed once the lock is gone.
+#include "contextmenu.h"
 #include "drops.h"
-#include "widgets/popupmenu.h"
+#include "panehelpers.h"
 #include "windowfixture.h"
 
 #include <QApplication>
-#include <QContextMenuEvent>
 #include <QDir>
 #include <QDragEnterEvent>
 #include <QDropEvent>
@@ -85,14 +86,6 @@ enum class Action
     ConfirmSettings
 };
 
-void chooseFromContextMenu(QWidget* widget, const QString& entry)
-{
-    popup::chooseNext(entry);
-    const QPoint at = widget->rect().center();
-    QContextMenuEvent event(QContextMenuEvent::Mouse, at, widget->mapToGlobal(at));
-    QApplication::sendEvent(widget, &event);
-}
-
 // Everything the user sees and everything stored that an action could change.
 struct Snapshot
 {
@@ -109,12 +102,10 @@ struct Snapshot
     static Snapshot take(MySqlite& db)
     {
         Snapshot s;
-        for (line* header : std::as_const(need::arr_line))
-            s.titles << header->pushButton_fl->text();
+        s.titles = panes::titles();
         for (line_next* pane : std::as_const(need::arr_next)) {
             s.tileCounts << pane->tileCount();
-            for (myQLabel* tile : pane->tiles())
-                s.tileTexts << tile->text();
+            s.tileTexts << panes::tileTexts(pane);
         }
         s.categories = db.SelectTableLine();
         s.items = db.SceashLineNext(QString());

@@ -1,8 +1,10 @@
+// Tests platform/datadir.cpp, intake/iconcapture.cpp, storage/mysqlite.cpp with no room to write.
 // Missing or unwritable pieces: a read-only program directory at the very first start (the
 // data goes to the user's own folder), an icon cache that cannot be written, a line.db that the
 // system only lets us read, and a full disk.
 // Tests run as root, for whom file modes stop nothing: read-only mounts and a small tmpfs do.
 #include "core/ondrelerror.h"
+#include "dbfiles.h"
 #include "drops.h"
 #include "intake/iconcapture.h"
 #include "windowfixture.h"
@@ -19,7 +21,6 @@
 #include <cerrno>
 #include <cstring>
 #include <memory>
-#include <sqlite3.h>
 #include <sys/mount.h>
 
 namespace {
@@ -66,20 +67,7 @@ private:
 
 QStringList integrity(const QString& file)
 {
-    sqlite3* db = nullptr;
-    QStringList result;
-    if (sqlite3_open_v2(QFile::encodeName(file).constData(), &db, SQLITE_OPEN_READONLY, nullptr) ==
-        SQLITE_OK) {
-        sqlite3_stmt* st = nullptr;
-        if (sqlite3_prepare_v2(db, "PRAGMA integrity_check", -1, &st, nullptr) == SQLITE_OK) {
-            while (sqlite3_step(st) == SQLITE_ROW)
-                result << QString::fromUtf8(
-                    reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
-        }
-        sqlite3_finalize(st);
-    }
-    sqlite3_close(db);
-    return result;
+    return dbfiles::query(file, "PRAGMA integrity_check");
 }
 
 // Fills the file system under `folder` until it refuses another byte.

@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# Tests app/CMakeLists.txt's install rules, resources/ondrel.desktop.in and platform/datadir.cpp.
 """The launcher installed for real, from this ctest run's build folder.
 
     ONDREL_TEST_SOURCE_DIR=... ONDREL_TEST_BINARY_DIR=... python3 test_install.py -v

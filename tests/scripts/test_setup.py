@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# Tests scripts/setup.sh (with scripts/packages.sh) and scripts/run.sh.
 """The set-up and start scripts, run for real with the package tools shadowed on PATH.
 
     ONDREL_TEST_SOURCE_DIR=... ONDREL_TEST_BINARY_DIR=... python3 test_setup.py -v

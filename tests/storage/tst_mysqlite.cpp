@@ -1,61 +1,14 @@
+// Tests storage/mysqlite.cpp: the schema and seeds, each table's statements, the two searches.
 #include "core/ondrelerror.h"
+#include "dbfiles.h"
 #include "storage/mysqlite.h"
 
-#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
 #include <memory>
 #include <sqlite3.h>
-
-namespace {
-
-// Reads a file's schema and rows with a connection of its own, as another program would.
-QStringList query(const QString& file, const char* sql)
-{
-    sqlite3* db = nullptr;
-    QStringList rows;
-    if (sqlite3_open_v2(file.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr) ==
-        SQLITE_OK) {
-        sqlite3_stmt* st = nullptr;
-        if (sqlite3_prepare_v2(db, sql, -1, &st, nullptr) == SQLITE_OK) {
-            while (sqlite3_step(st) == SQLITE_ROW) {
-                QStringList cols;
-                for (int i = 0; i < sqlite3_column_count(st); ++i) {
-                    const auto* t = reinterpret_cast<const char*>(sqlite3_column_text(st, i));
-                    cols << (t ? QString::fromUtf8(t) : QStringLiteral("NULL"));
-                }
-                rows << cols.join(QLatin1Char('|'));
-            }
-        }
-        sqlite3_finalize(st);
-    }
-    sqlite3_close(db);
-    return rows;
-}
-
-void exec(const QString& file, const char* sql)
-{
-    sqlite3* db = nullptr;
-    QCOMPARE(sqlite3_open(file.toUtf8().constData(), &db), SQLITE_OK);
-    char* err = nullptr;
-    const int rc = sqlite3_exec(db, sql, nullptr, nullptr, &err);
-    const QString message = QString::fromUtf8(err ? err : "");
-    sqlite3_free(err);
-    sqlite3_close(db);
-    QVERIFY2(rc == SQLITE_OK, qPrintable(message));
-}
-
-QByteArray checksum(const QString& file)
-{
-    QFile f(file);
-    if (!f.open(QIODevice::ReadOnly))
-        return {};
-    return QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha256);
-}
-
-} // namespace
 
 class TestMySqlite : public QObject
 {
@@ -76,8 +29,8 @@ private Q_SLOTS:
     {
         MySqlite db(m_dir->path());
         QCOMPARE(QDir::currentPath(), QDir(m_dir->path()).canonicalPath());
-        QCOMPARE(query(dbFile(), "SELECT sql FROM sqlite_master WHERE name IN "
-                                 "('Line','line_next','config') ORDER BY rowid"),
+        QCOMPARE(dbfiles::query(dbFile(), "SELECT sql FROM sqlite_master WHERE name IN "
+                                          "('Line','line_next','config') ORDER BY rowid"),
                  QStringList({
                      QStringLiteral("CREATE TABLE Line (ID INTEGER PRIMARY KEY AUTOINCREMENT NOT "
                                     "NULL, name CHAR (50) NOT NULL)"),
@@ -88,19 +41,20 @@ private Q_SLOTS:
                                     "RadioName VARCHAR (13), checked BOOLEAN)"),
                  }));
         // No index, no view, no trigger: only the tables and SQLite's own sequence table.
-        QCOMPARE(query(dbFile(), "SELECT type, name FROM sqlite_master ORDER BY name"),
+        QCOMPARE(dbfiles::query(dbFile(), "SELECT type, name FROM sqlite_master ORDER BY name"),
                  QStringList({QStringLiteral("table|Line"), QStringLiteral("table|config"),
                               QStringLiteral("table|line_next"),
                               QStringLiteral("table|sqlite_sequence")}));
-        QCOMPARE(query(dbFile(), "SELECT ID, name FROM Line"),
+        QCOMPARE(dbfiles::query(dbFile(), "SELECT ID, name FROM Line"),
                  QStringList({QStringLiteral("1|常用软件"), QStringLiteral("2|不常用软件"),
                               QStringLiteral("3|常用网址"), QStringLiteral("4|文件夹")}));
-        QCOMPARE(query(dbFile(), "SELECT ID, RadioName, checked, typeof(checked) FROM config"),
-                 QStringList({QStringLiteral("1|radioButton1|1|integer"),
-                              QStringLiteral("2|radioButton2|0|integer"),
-                              QStringLiteral("3|radioButton3|1|integer"),
-                              QStringLiteral("4|radioButton4|0|integer"),
-                              QStringLiteral("5|radioButton5|0|integer")}));
+        QCOMPARE(
+            dbfiles::query(dbFile(), "SELECT ID, RadioName, checked, typeof(checked) FROM config"),
+            QStringList({QStringLiteral("1|radioButton1|1|integer"),
+                         QStringLiteral("2|radioButton2|0|integer"),
+                         QStringLiteral("3|radioButton3|1|integer"),
+                         QStringLiteral("4|radioButton4|0|integer"),
+                         QStringLiteral("5|radioButton5|0|integer")}));
         QCOMPARE(db.SelectTableLineNext(Cid::Search), QList<Item>());
     }
 
@@ -143,7 +97,7 @@ private Q_SLOTS:
         {
             MySqlite first(m_dir->path());
         }
-        const QByteArray before = checksum(dbFile());
+        const QByteArray before = dbfiles::checksum(dbFile());
         {
             MySqlite second(m_dir->path());
             QCOMPARE(second.SelectTableLine().size(), 4);
@@ -151,22 +105,23 @@ private Q_SLOTS:
             second.SceashLineNext(QString());
             second.countsByCid();
         }
-        QCOMPARE(checksum(dbFile()), before);
+        QCOMPARE(dbfiles::checksum(dbFile()), before);
     }
 
     void anExistingFileIsOpenedWithoutAnyCheck()
     {
         // A file written by an earlier run, with rows of its own and no seeds: used as it is.
-        exec(dbFile(), "CREATE TABLE Line (ID INTEGER PRIMARY KEY AUTOINCREMENT NOT NULL, name "
-                       "CHAR (50) NOT NULL);"
-                       "CREATE TABLE line_next (ID INTEGER PRIMARY KEY AUTOINCREMENT NOT NULL, "
-                       "name CHAR(20) NOT NULL, cid INT NOT NULL, icon CHAR(500), type INT, "
-                       "filepath CHAR(500));"
-                       "CREATE TABLE config (ID INTEGER PRIMARY KEY AUTOINCREMENT, RadioName "
-                       "VARCHAR (13), checked BOOLEAN);"
-                       "INSERT INTO Line (ID, name) VALUES (7, 'Old');"
-                       "INSERT INTO line_next VALUES (3, 'a', 7, './skn/images/7/a.png', 1, "
-                       "'C:/a.exe');");
+        QVERIFY(dbfiles::exec(
+            dbFile(), "CREATE TABLE Line (ID INTEGER PRIMARY KEY AUTOINCREMENT NOT NULL, name "
+                      "CHAR (50) NOT NULL);"
+                      "CREATE TABLE line_next (ID INTEGER PRIMARY KEY AUTOINCREMENT NOT NULL, "
+                      "name CHAR(20) NOT NULL, cid INT NOT NULL, icon CHAR(500), type INT, "
+                      "filepath CHAR(500));"
+                      "CREATE TABLE config (ID INTEGER PRIMARY KEY AUTOINCREMENT, RadioName "
+                      "VARCHAR (13), checked BOOLEAN);"
+                      "INSERT INTO Line (ID, name) VALUES (7, 'Old');"
+                      "INSERT INTO line_next VALUES (3, 'a', 7, './skn/images/7/a.png', 1, "
+                      "'C:/a.exe');"));
         MySqlite db(m_dir->path());
         QCOMPARE(db.SelectTableLine(), QList<Category>({{7, QStringLiteral("Old")}}));
         QCOMPARE(db.SelectTableLineNext(7).value(0).filepath, QStringLiteral("C:/a.exe"));
@@ -410,11 +365,12 @@ private Q_SLOTS:
     void configUpdatesEveryRowOfThatName()
     {
         MySqlite db(m_dir->path());
-        exec(dbFile(), "INSERT INTO config (RadioName, checked) VALUES ('radioButton2', 0)");
+        QVERIFY(dbfiles::exec(
+            dbFile(), "INSERT INTO config (RadioName, checked) VALUES ('radioButton2', 0)"));
         db.updateTableconfig(QStringLiteral("radioButton2"), true);
         db.updateTableconfig(QStringLiteral("radioButton1"), false);
         db.updateTableconfig(QStringLiteral("noSuchButton"), true); // changes nothing, no error
-        QCOMPARE(query(dbFile(), "SELECT checked FROM config"),
+        QCOMPARE(dbfiles::query(dbFile(), "SELECT checked FROM config"),
                  QStringList({QStringLiteral("0"), QStringLiteral("1"), QStringLiteral("1"),
                               QStringLiteral("0"), QStringLiteral("0"), QStringLiteral("1")}));
     }
@@ -440,7 +396,8 @@ private Q_SLOTS:
         {
             MySqlite create(m_dir->path());
         }
-        exec(dbFile(), QByteArray("UPDATE config SET checked = " + value + " WHERE ID = 2"));
+        const QByteArray update = "UPDATE config SET checked = " + value + " WHERE ID = 2";
+        QVERIFY(dbfiles::exec(dbFile(), update.constData()));
         MySqlite db(m_dir->path());
         QCOMPARE(db.SelectTableconfig().value(1).isChecked(), checked);
     }

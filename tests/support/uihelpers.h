@@ -11,10 +11,9 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QTest>
-#include <sqlite3.h>
 
 // Small drivers shared by the dialog, main window and bottom bar tests: real events sent the way Qt
-// would deliver them, and direct edits of line.db for states the program itself never writes.
+// would deliver them. (States of line.db the program itself never writes: dbfiles.h.)
 namespace ui {
 
 // Places the main window and shows it; layouts are only laid out (and button hit areas only
@@ -34,16 +33,6 @@ inline void sendMouse(QWidget* target, QEvent::Type type, QPoint global, Qt::Mou
     QMouseEvent event(type, QPointF(target->mapFromGlobal(global)), QPointF(global), button,
                       buttons, Qt::NoModifier);
     QApplication::sendEvent(target, &event);
-}
-
-// Runs one statement on line.db through a second connection (the program's own stays open).
-inline bool execSql(const QString& dbFile, const char* sql)
-{
-    sqlite3* db = nullptr;
-    bool ok = sqlite3_open(dbFile.toUtf8().constData(), &db) == SQLITE_OK &&
-              sqlite3_exec(db, sql, nullptr, nullptr, nullptr) == SQLITE_OK;
-    sqlite3_close(db);
-    return ok;
 }
 
 // Where a child window of `size` belongs when centred over `main`: C++ division, toward zero.

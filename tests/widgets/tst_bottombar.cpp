@@ -1,3 +1,5 @@
+// Tests widgets/mybutton.cpp (the quick-launch slots) and the bottom bar app/mywindow.cpp builds.
+#include "dbfiles.h"
 #include "uihelpers.h"
 #include "widgets/mybutton.h"
 #include "windowfixture.h"
@@ -230,9 +232,9 @@ private Q_SLOTS:
         f.db().InsertTableLineNext(u"bottomButton2"_s, Cid::Slots, folderIcon(), ItemType::Folder,
                                    b);
         // A second row under one slot name can only come from outside the program.
-        QVERIFY(ui::execSql(f.path(u"line.db"_s),
-                            "INSERT INTO line_next (name, cid, icon, type, filepath) "
-                            "VALUES ('bottomButton2', -1, '', 2, 'second')"));
+        QVERIFY(dbfiles::exec(f.path(u"line.db"_s),
+                              "INSERT INTO line_next (name, cid, icon, type, filepath) "
+                              "VALUES ('bottomButton2', -1, '', 2, 'second')"));
         MyWindow* w = f.start();
         for (int n = 1; n <= 6; ++n)
             QCOMPARE(slotOf(w, n)->sub.isconn, n == 2);

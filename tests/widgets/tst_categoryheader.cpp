@@ -1,3 +1,4 @@
+// Tests widgets/line.cpp (the category header) and forms/line.ui, with app/categorypage.cpp.
 // The category header row: one category open at a time, the animated title click, the count in
 // the title, its context menu, and deleting a category (only an empty one).
 #include "panehelpers.h"
@@ -203,7 +204,7 @@ private Q_SLOTS:
                                  : openBefore > deleted ? openBefore - 1
                                                         : openBefore;
 
-        contextMenu(header(deleted), QStringLiteral("删除栏目"));
+        chooseFromContextMenu(header(deleted), QStringLiteral("删除栏目"));
 
         // At once: row, header and pane are out of the page and the registry.
         QVERIFY(messagebox::shown().isEmpty());
@@ -249,7 +250,7 @@ private Q_SLOTS:
         const QStringList order = pageOrder(w);
         const QList<Category> stored = f->db().SelectTableLine();
 
-        contextMenu(header(1), QStringLiteral("删除栏目"));
+        chooseFromContextMenu(header(1), QStringLiteral("删除栏目"));
 
         QCOMPARE(messagebox::shown().size(), 1);
         const messagebox::Shown box = messagebox::shown().first();
@@ -292,7 +293,7 @@ private Q_SLOTS:
         const QStringList order = pageOrder(w);
         const QList<Category> stored = f->db().SelectTableLine();
 
-        contextMenu(target, choice);
+        chooseFromContextMenu(target, choice);
 
         QMenu* menu = popup::lastMenu();
         QVERIFY(menu);
@@ -345,7 +346,7 @@ private Q_SLOTS:
         QVERIFY(w);
         clickMarker(1);
 
-        contextMenu(header(1), entry);
+        chooseFromContextMenu(header(1), entry);
 
         QVERIFY(w->child_window->isVisible());
         QCOMPARE(w->ctrol, mode);

@@ -1,15 +1,16 @@
+// Tests app/categorypage.cpp and widgets/line_next.cpp: rows and tiles made as they come into view.
 // What exists is what is in view: on a catalogue of hundreds of categories and a category of a
 // thousand items, start-up makes no tile and only the header rows near the view, an opened
 // category makes the tiles of the rows near the view, and scrolling makes the rest as they
 // come. Everything made stands exactly where it would stand if everything had been made.
+#include "dbfiles.h"
 #include "panehelpers.h"
 
-#include <QScopeGuard>
 #include <QScrollArea>
 #include <QScrollBar>
-#include <sqlite3.h>
 
 using namespace panes;
+using namespace Qt::StringLiterals;
 
 namespace {
 
@@ -55,35 +56,19 @@ class TestInView : public QObject
 
     void fillCatalogue()
     {
-        sqlite3* db = nullptr;
-        QCOMPARE(sqlite3_open(f->path(QStringLiteral("line.db")).toUtf8().constData(), &db),
-                 SQLITE_OK);
-        const auto close = qScopeGuard([db] { sqlite3_close(db); });
-        QCOMPARE(sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr), SQLITE_OK);
-        for (int cid = 5; cid <= kCategories; ++cid) {
-            const QByteArray sql =
-                "INSERT INTO Line (name) VALUES ('c" + QByteArray::number(cid) + "')";
-            QCOMPARE(sqlite3_exec(db, sql.constData(), nullptr, nullptr, nullptr), SQLITE_OK);
-        }
-        sqlite3_stmt* insert = nullptr;
-        QCOMPARE(sqlite3_prepare_v2(db,
-                                    "INSERT INTO line_next (name, cid, icon, type, filepath) "
-                                    "VALUES (?, ?, ?, 3, '/opt/x')",
-                                    -1, &insert, nullptr),
-                 SQLITE_OK);
-        const auto finalize = qScopeGuard([insert] { sqlite3_finalize(insert); });
-        const QByteArray icon = folderIcon().toUtf8();
+        const QString file = f->path(QStringLiteral("line.db"));
+        QByteArray categories = "BEGIN;";
+        for (int cid = 5; cid <= kCategories; ++cid)
+            categories += "INSERT INTO Line (name) VALUES ('c" + QByteArray::number(cid) + "');";
+        categories += "COMMIT;";
+        QVERIFY(dbfiles::exec(file, categories.constData()));
+        QList<Item> items;
         for (int cid = 1; cid <= kCategories; ++cid) {
-            for (int n = 0; n < itemsOf(cid); ++n) {
-                const QByteArray name = itemName(cid, n).toUtf8();
-                sqlite3_bind_text(insert, 1, name.constData(), int(name.size()), SQLITE_TRANSIENT);
-                sqlite3_bind_int(insert, 2, cid);
-                sqlite3_bind_text(insert, 3, icon.constData(), int(icon.size()), SQLITE_TRANSIENT);
-                QCOMPARE(sqlite3_step(insert), SQLITE_DONE);
-                sqlite3_reset(insert);
-            }
+            for (int n = 0; n < itemsOf(cid); ++n)
+                items.append(
+                    {0, itemName(cid, n), cid, folderIcon(), ItemType::WebAddress, u"/opt/x"_s});
         }
-        QCOMPARE(sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr), SQLITE_OK);
+        QVERIFY(dbfiles::insertItems(file, items));
     }
 
     // The title of every category in page order, whether its row is made or not.
@@ -183,7 +168,7 @@ private Q_SLOTS:
         // Deleted from the results while its row is not made: the row shows one item fewer.
         search(w, QStringLiteral("c299-0001"));
         QCOMPARE(searchPane()->tileCount(), 1);
-        contextMenu(searchPane()->tiles().first(), QStringLiteral("删除"));
+        chooseFromContextMenu(searchPane()->tiles().first(), QStringLiteral("删除"));
         w->pushButton_pan1->click();
 
         while (bar->value() < bar->maximum()) {
@@ -219,7 +204,7 @@ private Q_SLOTS:
         search(w, QStringLiteral("memo"));
         QCOMPARE(tileTexts(searchPane()),
                  (QStringList{QStringLiteral("red-memo"), QStringLiteral("blue-memo")}));
-        contextMenu(searchPane()->tiles().first(), QStringLiteral("删除"));
+        chooseFromContextMenu(searchPane()->tiles().first(), QStringLiteral("删除"));
         QCOMPARE(title(0), QStringLiteral("常用软件 {1}"));
         QCOMPARE(title(1), QStringLiteral("不常用软件 {1}"));
 
@@ -265,7 +250,7 @@ private Q_SLOTS:
                 victim = tile;
         }
         QVERIFY(victim);
-        contextMenu(victim, QStringLiteral("删除"));
+        chooseFromContextMenu(victim, QStringLiteral("删除"));
         settle();
         QStringList after = names;
         after.removeAt(990);

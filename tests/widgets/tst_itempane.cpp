@@ -1,3 +1,4 @@
+// Tests widgets/line_next.cpp (the item pane) and forms/line_next.ui.
 // The item pane: its four-column grid, re-laying after a removal, removal by item ID, emptying,
 // elided names, and the promise that a pane which has not made its tiles yet (a category never
 // opened) gives exactly the results of one that has.
@@ -69,7 +70,7 @@ private Q_SLOTS:
         QPointer<myQLabel> second = tileNamed(pane, QStringLiteral("t2"));
         QVERIFY(second);
 
-        contextMenu(second, QStringLiteral("删除"));
+        chooseFromContextMenu(second, QStringLiteral("删除"));
 
         // At once, before the event loop destroys the tile.
         QVERIFY(second);
@@ -289,7 +290,7 @@ private Q_SLOTS:
 
         myQLabel* apple = tileNamed(searchPane(), QStringLiteral("apple"));
         QVERIFY(apple);
-        contextMenu(apple, QStringLiteral("删除"));
+        chooseFromContextMenu(apple, QStringLiteral("删除"));
 
         QCOMPARE(tileTexts(searchPane()), QStringList{QStringLiteral("apricot")});
         QCOMPARE(title(0), QStringLiteral("常用软件 {2}"));

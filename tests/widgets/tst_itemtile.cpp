@@ -1,3 +1,4 @@
+// Tests widgets/myqlabel.cpp (the item tile).
 // The item tile: opening its item as the options say, the after-open action, a failed launch,
 // deleting and renaming through its menu, plain-text names and the picture drawn from a
 // captured icon whose path holds quotes and style sheet punctuation.
@@ -76,7 +77,7 @@ class TestItemTile : public QObject
 
     bool rename(MyWindow* w, myQLabel* tile, const QString& name)
     {
-        contextMenu(tile, QStringLiteral("修改名称"));
+        chooseFromContextMenu(tile, QStringLiteral("修改名称"));
         if (!w->child_window->isVisible() || w->ctrol != 3 || w->obj.data() != tile)
             return false;
         w->child_window->Edit_modif->setText(name);
@@ -290,7 +291,7 @@ private Q_SLOTS:
         myQLabel* tile = categoryPane(0)->tiles().value(1);
         QVERIFY(tile);
 
-        contextMenu(tile, QStringLiteral("取消"));
+        chooseFromContextMenu(tile, QStringLiteral("取消"));
 
         QMenu* menu = popup::lastMenu();
         QVERIFY(menu);
@@ -323,7 +324,7 @@ private Q_SLOTS:
         QPointer<myQLabel> y = tileNamed(fixedPane(1), QStringLiteral("y"));
         QVERIFY(y);
 
-        contextMenu(y, QStringLiteral("删除"));
+        chooseFromContextMenu(y, QStringLiteral("删除"));
 
         QCOMPARE(tileTexts(fixedPane(1)), (QStringList{QStringLiteral("x"), QStringLiteral("z")}));
         QCOMPARE(cells(fixedPane(1)), readingOrder(2));
@@ -354,7 +355,7 @@ private Q_SLOTS:
         QCOMPARE(tileTexts(searchPane()),
                  (QStringList{QStringLiteral("find me"), QStringLiteral("find me too")}));
 
-        contextMenu(searchPane()->tiles().first(), QStringLiteral("删除"));
+        chooseFromContextMenu(searchPane()->tiles().first(), QStringLiteral("删除"));
 
         QCOMPARE(tileTexts(searchPane()), QStringList{QStringLiteral("find me too")});
         QCOMPARE(storedNames(*f, cid), QStringList{QStringLiteral("keep me")});
@@ -380,12 +381,14 @@ private Q_SLOTS:
         search(w, QStringLiteral("ap"));
         w->pushButton_pan1->click();
         clickMarker(0);
-        contextMenu(tileNamed(categoryPane(0), QStringLiteral("apple")), QStringLiteral("删除"));
+        chooseFromContextMenu(tileNamed(categoryPane(0), QStringLiteral("apple")),
+                              QStringLiteral("删除"));
         QCOMPARE(title(0), QStringLiteral("常用软件 {1}"));
         QCOMPARE(tileTexts(searchPane()),
                  (QStringList{QStringLiteral("apple"), QStringLiteral("apricot")}));
 
-        contextMenu(tileNamed(searchPane(), QStringLiteral("apple")), QStringLiteral("删除"));
+        chooseFromContextMenu(tileNamed(searchPane(), QStringLiteral("apple")),
+                              QStringLiteral("删除"));
 
         QCOMPARE(tileTexts(searchPane()), QStringList{QStringLiteral("apricot")});
         QCOMPARE(storedNames(*f, 1), QStringList{QStringLiteral("apricot")});
@@ -417,7 +420,7 @@ private Q_SLOTS:
         myQLabel* used = throughSearch ? searchTile : categoryTile;
         myQLabel* other = throughSearch ? categoryTile : searchTile;
         if (menuUsedBefore)
-            contextMenu(used, QStringLiteral("取消"));
+            chooseFromContextMenu(used, QStringLiteral("取消"));
 
         QVERIFY(rename(w, used, QStringLiteral("pear")));
 

@@ -1,3 +1,4 @@
+// Tests widgets/keynav.cpp (the keys of the search box, titles and tiles) and app/windowkeys.cpp.
 // The launcher without the mouse: Down from the search box to the page's first tile, the arrows
 // through the grid and across the headers, Return and Space launching as a click does, the menu
 // key, Escape back to the search box, typing into it from a tile, the header titles as the Tab

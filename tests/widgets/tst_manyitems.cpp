@@ -1,12 +1,13 @@
+// Tests app/categorypage.cpp, app/pages.cpp, widgets/line_next.cpp, storage/mysqlite.cpp at scale.
 // The whole window on a catalogue of a few thousand items: start-up, expanding, deleting and
 // searching must give the exact counts, orders and texts that a small catalogue gives.
+#include "dbfiles.h"
 #include "panehelpers.h"
 
-#include <QScopeGuard>
 #include <QSet>
-#include <sqlite3.h>
 
 using namespace panes;
+using namespace Qt::StringLiterals;
 
 namespace {
 
@@ -29,39 +30,18 @@ class TestManyItems : public QObject
 
     std::unique_ptr<WindowFixture> f;
 
-    // Rows go in through a second connection in one transaction: thousands of single commits
-    // would spend most of the test waiting for the disk.
+    // Rows go in through a second connection in one transaction (see dbfiles::insertItems).
     void fillCatalogue()
     {
         QCOMPARE(f->db().InsertTableLine(QStringLiteral("Top 10")), qint64(5));
-        sqlite3* db = nullptr;
-        QCOMPARE(sqlite3_open(f->path(QStringLiteral("line.db")).toUtf8().constData(), &db),
-                 SQLITE_OK);
-        const auto close = qScopeGuard([db] { sqlite3_close(db); });
-        QCOMPARE(sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr), SQLITE_OK);
-        sqlite3_stmt* insert = nullptr;
-        QCOMPARE(sqlite3_prepare_v2(db,
-                                    "INSERT INTO line_next (name, cid, icon, type, filepath) "
-                                    "VALUES (?, ?, ?, ?, ?)",
-                                    -1, &insert, nullptr),
-                 SQLITE_OK);
-        const auto finalize = qScopeGuard([insert] { sqlite3_finalize(insert); });
-        const QByteArray icon = folderIcon().toUtf8();
+        QList<Item> items;
         for (const auto& [cid, count] : kCatalogue) {
             for (int n = 0; n < count; ++n) {
-                const QByteArray name = itemName(cid, n).toUtf8();
-                const QByteArray target = "/opt/" + name;
-                sqlite3_bind_text(insert, 1, name.constData(), int(name.size()), SQLITE_TRANSIENT);
-                sqlite3_bind_int(insert, 2, cid);
-                sqlite3_bind_text(insert, 3, icon.constData(), int(icon.size()), SQLITE_TRANSIENT);
-                sqlite3_bind_int(insert, 4, ItemType::Folder);
-                sqlite3_bind_text(insert, 5, target.constData(), int(target.size()),
-                                  SQLITE_TRANSIENT);
-                QCOMPARE(sqlite3_step(insert), SQLITE_DONE);
-                sqlite3_reset(insert);
+                const QString name = itemName(cid, n);
+                items.append({0, name, cid, folderIcon(), ItemType::Folder, u"/opt/"_s + name});
             }
         }
-        QCOMPARE(sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr), SQLITE_OK);
+        QVERIFY(dbfiles::insertItems(f->path(QStringLiteral("line.db")), items));
     }
 
     QStringList expectedTitles()
@@ -115,7 +95,7 @@ private Q_SLOTS:
         clickMarker(0);
         const QList<myQLabel*> tiles = categoryPane(0)->tiles();
         QCOMPARE(tiles.at(599)->text(), itemName(1, 599));
-        contextMenu(tiles.at(599), QStringLiteral("删除"));
+        chooseFromContextMenu(tiles.at(599), QStringLiteral("删除"));
         QCOMPARE(title(0), QStringLiteral("常用软件 {1199}"));
         QStringList expected;
         for (int n = 0; n < 1200; ++n) {
@@ -145,7 +125,7 @@ private Q_SLOTS:
         }
         QVERIFY(topPin);
         const qint64 removedId = topPin->sub.ID;
-        contextMenu(topPin, QStringLiteral("删除"));
+        chooseFromContextMenu(topPin, QStringLiteral("删除"));
         QCOMPARE(searchPane()->tileCount(), pins.size() - 1);
         QCOMPARE(cells(searchPane()), readingOrder(int(pins.size()) - 1));
         QCOMPARE(title(4), QStringLiteral("Top 499 {499}")); // the digits of the name follow
@@ -157,7 +137,7 @@ private Q_SLOTS:
             QVERIFY(tile->sub.ID != removedId);
 
         // Deleting the empty category keeps the rest as they were.
-        contextMenu(header(1), QStringLiteral("删除栏目"));
+        chooseFromContextMenu(header(1), QStringLiteral("删除栏目"));
         QCOMPARE(need::arr_line.size(), 4);
         QCOMPARE(title(3), QStringLiteral("Top 499 {499}"));
         QVERIFY(header(3)->pushButton_down->isChecked());

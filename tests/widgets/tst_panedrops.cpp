@@ -1,3 +1,4 @@
+// Tests the drops of widgets/line.cpp and widgets/line_next.cpp, through widgets/droppath.cpp.
 // Drops on the category headers and the item panes: what is stored, where its tile goes, which
 // title counts, and the drops that must store nothing (search pane, empty text, several files,
 // a web address whose title cannot be fetched).

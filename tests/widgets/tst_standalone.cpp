@@ -1,11 +1,14 @@
+// Tests widgets/line.cpp, line_next.cpp, myqlabel.cpp, mybutton.cpp and keynav.cpp on their own.
 // The header rows, panes, tiles and slots on their own, without the main window: built with a
 // context whose intake, name dialog and navigator are stand-ins that record what they are asked,
 // over a line.db of the test's own. Checks that each widget hands a drop to the intake and shows
 // only what it stored, reports launches, deletions and a header's choice upward instead of
 // acting beyond itself, asks for the name dialog from its menus, and sends its keys to the
 // navigator. What the window does with these reports is tested with the window.
+#include "contextmenu.h"
 #include "core/launchoptions.h"
 #include "core/ondrelerror.h"
+#include "dbfiles.h"
 #include "dialogs/messagebox.h"
 #include "drops.h"
 #include "fakeshell.h"
@@ -17,11 +20,9 @@
 #include "widgets/menulabels.h"
 #include "widgets/mybutton.h"
 #include "widgets/myqlabel.h"
-#include "widgets/popupmenu.h"
 #include "widgets/widgetcontext.h"
 
 #include <QApplication>
-#include <QContextMenuEvent>
 #include <QKeyEvent>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -29,7 +30,6 @@
 #include <QVBoxLayout>
 #include <map>
 #include <memory>
-#include <sqlite3.h>
 
 using namespace Qt::StringLiterals;
 
@@ -100,15 +100,6 @@ QString describeFocus()
             return u"header "_s + header->title();
     }
     return focused ? u"other"_s : u"none"_s;
-}
-
-// A right click on `widget`, answered with the menu entry `label`.
-void chooseFromMenu(QWidget* widget, QStringView label)
-{
-    popup::chooseNext(label.toString());
-    const QPoint at = widget->rect().center();
-    QContextMenuEvent event(QContextMenuEvent::Mouse, at, widget->mapToGlobal(at));
-    QApplication::sendEvent(widget, &event);
 }
 
 } // namespace
@@ -185,13 +176,7 @@ class TestStandalone : public QObject
         // Breaks line.db under the open connection: every statement on the item table fails.
         bool dropItemTable()
         {
-            sqlite3* handle = nullptr;
-            const QByteArray file = dir.filePath(u"line.db"_s).toUtf8();
-            const bool done = sqlite3_open(file.constData(), &handle) == SQLITE_OK &&
-                              sqlite3_exec(handle, "DROP TABLE line_next", nullptr, nullptr,
-                                           nullptr) == SQLITE_OK;
-            sqlite3_close(handle);
-            return done;
+            return dbfiles::exec(dir.filePath(u"line.db"_s), "DROP TABLE line_next");
         }
         // An item stored in line.db, shown as a tile of `pane`.
         myQLabel* addTile(line_next* pane, const QString& name, int cid)
@@ -371,7 +356,7 @@ private Q_SLOTS:
         const qint64 id = doomed->sub.ID;
         QSignalSpy deleted(pane, &line_next::itemDeleted);
 
-        chooseFromMenu(doomed, menulabels::DeleteItem);
+        chooseFromContextMenu(doomed, menulabels::DeleteItem);
 
         QCOMPARE(deleted.size(), 1);
         QCOMPARE(deleted.at(0).at(0).toLongLong(), id);
@@ -389,7 +374,7 @@ private Q_SLOTS:
         QVERIFY(f->dropItemTable());
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression(u"no such table"_s));
 
-        chooseFromMenu(tile, menulabels::DeleteItem);
+        chooseFromContextMenu(tile, menulabels::DeleteItem);
 
         QCOMPARE(deleted.size(), 0);
         QCOMPARE(f->fixedPage->tileCount(), 1);
@@ -467,7 +452,7 @@ private Q_SLOTS:
             f->db->InsertTableLineNext(u"stored"_s, 1, QString(), ItemType::File, u"/opt/a"_s);
         QSignalSpy deleted(header, &line::categoryDeleted);
 
-        chooseFromMenu(header, menulabels::DeleteCategory);
+        chooseFromContextMenu(header, menulabels::DeleteCategory);
 
         QCOMPARE(deleted.size(), holdsAnItem ? 0 : 1);
         QList<qint64> ids;
@@ -518,7 +503,7 @@ private Q_SLOTS:
                               ? static_cast<QWidget*>(f->headers.at(0))
                               : f->addTile(f->fixedPage, u"editor"_s, Cid::FixedPage1);
 
-        chooseFromMenu(widget, entry);
+        chooseFromContextMenu(widget, entry);
 
         if (mode == NameMode::None) {
             QVERIFY(f->nameCalls.isEmpty());

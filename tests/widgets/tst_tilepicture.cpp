@@ -1,3 +1,4 @@
+// Tests myQLabel::paintEvent (widgets/myqlabel.cpp): the picture where a background image lands.
 // A tile paints its picture itself; it must land on exactly the pixels where the pane's tile
 // rule would draw it as a background image, with and without the hover border.
 #include "panehelpers.h"

@@ -1,3 +1,4 @@
+# Tests the Windows build under Wine: app/CMakeLists.txt's portable folder, platform/shell_win.cpp.
 """The Windows build as a user gets it: the portable folder's ondrel.exe under Wine, on an X
 server of its own, driven from outside with the tools of the native end-to-end tests
 (tests/e2e/e2e_harness.py): xdotool for the pointer, the native drag source for a real XDND

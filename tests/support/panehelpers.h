@@ -1,11 +1,9 @@
 #pragma once
 
+#include "contextmenu.h"
 #include "drops.h"
-#include "widgets/popupmenu.h"
 #include "windowfixture.h"
 
-#include <QApplication>
-#include <QContextMenuEvent>
 #include <QGridLayout>
 #include <QPushButton>
 #include <QStringList>
@@ -130,17 +128,6 @@ inline QStringList storedNames(WindowFixture& f, int cid)
 inline int storedTotal(WindowFixture& f)
 {
     return int(f.db().SceashLineNext(QString()).size());
-}
-
-// A right click on `widget`, answered with the menu entry `choice` ("" dismisses the menu).
-inline void contextMenu(QWidget* widget, const QString& choice)
-{
-    if (!widget)
-        return; // the caller's next check fails on the unchanged state
-    popup::chooseNext(choice);
-    const QPoint at = widget->rect().center();
-    QContextMenuEvent event(QContextMenuEvent::Mouse, at, widget->mapToGlobal(at));
-    QApplication::sendEvent(widget, &event);
 }
 
 // A click on the marker of the category at `index`: expands it, or collapses it when open.
