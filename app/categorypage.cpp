@@ -21,6 +21,11 @@ void MyWindow::insertLine()
     const QHash<int, int> counts = need::mysqlite->countsByCid();
     for (const Category& category : categories)
         m_unmade.append({category.ID, category.name, counts.value(int(category.ID))});
+    // The page is as wide as its view, whatever a row would like: the scroll area would widen
+    // it to its widest row and then scroll it sideways, even with no horizontal scroll bar (a
+    // focused header or tile is scrolled into view).
+    scrollAreaWidgetContents->setSizePolicy(
+        QSizePolicy::Ignored, scrollAreaWidgetContents->sizePolicy().verticalPolicy());
     connect(scrollArea->verticalScrollBar(), &QScrollBar::valueChanged, this,
             &MyWindow::makeRowsInView);
     connect(scrollArea->verticalScrollBar(), &QScrollBar::rangeChanged, this,

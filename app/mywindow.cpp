@@ -243,6 +243,9 @@ void MyWindow::show_child(int mode, const QString& title, const QString& placeho
     if (target)
         obj = target;
     child_window->label_a1->setText(title);
+    // Every opening starts empty, showing its own placeholder: a name typed before a cancel
+    // belongs to the command that was cancelled, and a confirm must never apply it to another.
+    child_window->Edit_modif->clear();
     child_window->Edit_modif->setPlaceholderText(placeholder);
     ctrol = mode;
     openChild(child_window.get());

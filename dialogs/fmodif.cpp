@@ -29,7 +29,8 @@ void Fmodif::keyPressEvent(QKeyEvent* event)
     }
 }
 
-// Hides only: the typed text and the pending command stay for the next opening.
+// Hides only. The pending command stays until the next opening replaces it, and that opening
+// starts with an empty field.
 void Fmodif::myclose()
 {
     close();

@@ -10,6 +10,15 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
+// The four menu entries that open the dialog.
+enum class Opening
+{
+    NewFromMainMenu,
+    NewFromHeader,
+    RenameCategory,
+    RenameItem,
+};
+
 void openNewCategory(MyWindow* w)
 {
     ui::chooseFromMainMenu(w, u"新增栏目"_s);
@@ -31,6 +40,27 @@ void confirmWith(MyWindow* w, const QString& name)
 {
     w->child_window->Edit_modif->setText(name);
     QTest::mouseClick(w->child_window->Button_confirm, Qt::LeftButton);
+}
+
+// Opens the dialog by `opening`: a header's entries are those of the first category's header,
+// the item rename is that of `tile`.
+void openBy(MyWindow* w, Opening opening, myQLabel* tile)
+{
+    switch (opening) {
+    case Opening::NewFromMainMenu:
+        openNewCategory(w);
+        break;
+    case Opening::NewFromHeader:
+        popup::chooseNext(u"新增栏目"_s);
+        need::arr_line.at(0)->on_context_menu(QPoint(5, 5));
+        break;
+    case Opening::RenameCategory:
+        openRenameCategory(need::arr_line.at(0));
+        break;
+    case Opening::RenameItem:
+        openRenameItem(tile);
+        break;
+    }
 }
 
 QStringList categoryNames(MySqlite& db)
@@ -208,30 +238,84 @@ private Q_SLOTS:
         QCOMPARE(found.at(0)->text(), u"old name"_s);
     }
 
-    // Cancel keeps the typed text; the next opening shows it and its confirm applies it to
-    // the command of that opening.
-    void textKeptByCancelGoesToTheNextCommand()
+    // Each opening starts with an empty field showing its own placeholder, whatever was typed
+    // and cancelled before: a confirm of the new command never applies the cancelled name, and
+    // the command still works with a name typed for it.
+    void eachOpeningStartsEmpty_data()
     {
+        QTest::addColumn<Opening>("cancelled");
+        QTest::addColumn<Opening>("opening");
+        QTest::addColumn<QString>("prompt");
+        QTest::addColumn<QString>("placeholder");
+        const QString newPrompt = u"新增栏目->栏目名称？"_s;
+        const QString newPlaceholder = u"输入栏目名称"_s;
+        QTest::newRow("new category after a cancelled new category")
+            << Opening::NewFromMainMenu << Opening::NewFromMainMenu << newPrompt << newPlaceholder;
+        QTest::newRow("new category from a header after a cancelled rename")
+            << Opening::RenameCategory << Opening::NewFromHeader << newPrompt << newPlaceholder;
+        QTest::newRow("category rename after a cancelled new category")
+            << Opening::NewFromMainMenu << Opening::RenameCategory << u"栏目改名？"_s
+            << u"输入一个名称"_s;
+        QTest::newRow("category rename after a cancelled rename of it")
+            << Opening::RenameCategory << Opening::RenameCategory << u"栏目改名？"_s
+            << u"输入一个名称"_s;
+        QTest::newRow("item rename after a cancelled category rename")
+            << Opening::RenameCategory << Opening::RenameItem << u"修改名称？"_s
+            << u"输入一个名称"_s;
+        QTest::newRow("new category after a cancelled item rename")
+            << Opening::RenameItem << Opening::NewFromMainMenu << newPrompt << newPlaceholder;
+    }
+    void eachOpeningStartsEmpty()
+    {
+        QFETCH(Opening, cancelled);
+        QFETCH(Opening, opening);
+        QFETCH(QString, prompt);
+        QFETCH(QString, placeholder);
         WindowFixture f;
+        f.db().InsertTableLineNext(u"item"_s, Cid::FixedPage1, folderIcon(), ItemType::Folder,
+                                   f.dir.path());
         MyWindow* w = f.start();
         QVERIFY(ui::showAt(w, {100, 50}));
-        const int categories = need::arr_line.size();
-        openNewCategory(w);
-        QTest::keyClicks(w->child_window->Edit_modif, u"carried"_s);
-        QTest::mouseClick(w->child_window->Button_cancel, Qt::LeftButton);
-        QVERIFY(!w->child_window->isVisible());
-        QCOMPARE(f.db().SelectTableLine().size(), categories);
+        const QStringList names = categoryNames(f.db());
+        const QStringList titles = headerTitles();
+        myQLabel* tile = need::arr_other.value(0)->tiles().value(0);
+        QVERIFY(tile);
+        Fmodif* dialog = w->child_window;
 
-        line* header = need::arr_line.at(0);
-        openRenameCategory(header);
-        QVERIFY(w->child_window->isVisible());
-        QCOMPARE(w->child_window->Edit_modif->text(), u"carried"_s);
-        QTest::mouseClick(w->child_window->Button_confirm, Qt::LeftButton);
-        QVERIFY(!w->child_window->isVisible());
-        QCOMPARE(header->pushButton_fl->text(), u"carried {0}"_s);
-        QCOMPARE(categoryNames(f.db()).at(0), u"carried"_s);
-        QCOMPARE(f.db().SelectTableLine().size(), categories);
-        QCOMPARE(need::arr_line.size(), categories);
+        openBy(w, cancelled, tile);
+        QVERIFY(dialog->isVisible());
+        QTest::keyClicks(dialog->Edit_modif, u"carried"_s);
+        QTest::mouseClick(dialog->Button_cancel, Qt::LeftButton);
+        QVERIFY(!dialog->isVisible());
+
+        openBy(w, opening, tile);
+        QVERIFY(dialog->isVisible());
+        QCOMPARE(dialog->label_a1->text(), prompt);
+        QVERIFY(dialog->Edit_modif->text().isEmpty());
+        QCOMPARE(dialog->Edit_modif->placeholderText(), placeholder);
+        // Confirmed at once, the empty field changes nothing: the cancelled name is gone.
+        QTest::mouseClick(dialog->Button_confirm, Qt::LeftButton);
+        QVERIFY(dialog->isVisible());
+        QCOMPARE(categoryNames(f.db()), names);
+        QCOMPARE(headerTitles(), titles);
+        QCOMPARE(f.db().SelectTableLineNext(Cid::FixedPage1).first().name, u"item"_s);
+
+        confirmWith(w, u"typed"_s);
+        QVERIFY(!dialog->isVisible());
+        switch (opening) {
+        case Opening::NewFromMainMenu:
+        case Opening::NewFromHeader:
+            QCOMPARE(categoryNames(f.db()), names + QStringList{u"typed"_s});
+            break;
+        case Opening::RenameCategory:
+            QCOMPARE(categoryNames(f.db()).at(0), u"typed"_s);
+            QCOMPARE(headerTitles().at(0), u"typed {0}"_s);
+            break;
+        case Opening::RenameItem:
+            QCOMPARE(f.db().SelectTableLineNext(Cid::FixedPage1).first().name, u"typed"_s);
+            QCOMPARE(tile->text(), u"typed"_s);
+            break;
+        }
     }
 
     void confirmThatChangesNothing_data()
@@ -302,8 +386,8 @@ private Q_SLOTS:
     }
 
     // Return (or the keypad's Enter) confirms and Escape cancels, exactly as the buttons do:
-    // an empty name keeps the dialog open, a cancel keeps the typed text. Return on the
-    // focused cancel button cancels.
+    // an empty name keeps the dialog open, a cancel only hides it. Return on the focused
+    // cancel button cancels.
     void keysConfirmAndCancel_data()
     {
         QTest::addColumn<QString>("typed");
@@ -347,7 +431,7 @@ private Q_SLOTS:
         QCOMPARE(dialog->isVisible(), stillOpen);
         QCOMPARE(categoryNames(f.db()), stored ? names + QStringList{typed} : names);
         QCOMPARE(need::arr_line.size(), names.size() + (stored ? 1 : 0));
-        // A confirm empties the field; a cancel keeps what was typed for the next opening.
+        // A confirm empties the field; a cancel leaves it as it was (the next opening empties it).
         QCOMPARE(dialog->Edit_modif->text(), stored ? QString() : typed);
     }
 };
