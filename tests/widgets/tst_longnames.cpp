@@ -1,6 +1,7 @@
-// Tests widgets/titlebutton.cpp and app/categorypage.cpp: category names of any length.
-// The category page scrolls only up and down, a title too long for
-// restart bring the page's sideways scrolling back.
+// Tests widgets/titlebutton.cpp and app/categorypage.cpp: category names of any length. The
+// category page scrolls only up and down, a title too long for its row is cut short before its
+// count, which always shows whole, and neither the keys nor a restart bring the page's
+// sideways scrolling back.
 #include "panehelpers.h"
 #include "widgets/titlebutton.h"
 #include "widgets/widgetcontext.h"
