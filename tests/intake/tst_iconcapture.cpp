@@ -324,12 +324,12 @@ void TestIconCapture::takenNamesArePassedBy_data()
         << QStringList{u"Tools_Editor.png"_s} << u"Tools/Editor"_s << u"Tools_Editor-2.png"_s;
     // The file system decides what is one name: Windows takes both cases for one.
 #ifdef Q_OS_WIN
-    QTest::newRow("the name in other case")
-        << QStringList{u"SETUP.png"_s} << u"setup.exe"_s << u"setup-2.png"_s;
+    const QString otherCase = u"setup-2.png"_s;
 #else
-    QTest::newRow("the name in other case")
-        << QStringList{u"SETUP.png"_s} << u"setup.exe"_s << u"setup.png"_s;
+    const QString otherCase = u"setup.png"_s;
 #endif
+    QTest::newRow("the name in other case")
+        << QStringList{u"SETUP.png"_s} << u"setup.exe"_s << otherCase;
 }
 
 void TestIconCapture::takenNamesArePassedBy()
