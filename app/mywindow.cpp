@@ -287,6 +287,8 @@ void MyWindow::confirmclick()
                 return;
             need::mysqlite->modifLinenext(tile->sub.ID, name);
             tile->priSetText(name);
+            // The item's other tiles: its category's or fixed page's and its search result.
+            need::renameItem(tile->sub.cid, tile->sub.ID, name);
             child_window->Edit_modif->clear();
             child_window->close();
             break;

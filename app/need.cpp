@@ -92,6 +92,20 @@ void removeFromCategory(qint64 cid, qint64 itemId)
         myshow->unmadeItemRemoved(cid);
 }
 
+void renameItem(qint64 cid, qint64 itemId, const QString& name)
+{
+    for (line_next* pane : std::as_const(arr_next)) {
+        if (pane->ID == cid) {
+            pane->renameItem(itemId, name);
+            break;
+        }
+    }
+    for (line_next* pane : std::as_const(arr_other)) {
+        if (pane->ID == cid || pane == searchPane())
+            pane->renameItem(itemId, name);
+    }
+}
+
 void showandhide(qint64 ID)
 {
     for (line_next* pane : std::as_const(arr_next))

@@ -56,5 +56,9 @@ void showandhide(qint64 ID);
 // Item `itemId` of category `cid` was deleted from the search page: its tile in the category's
 // pane goes too, or the count of a category not yet made drops. A fixed page keeps its tile.
 void removeFromCategory(qint64 cid, qint64 itemId);
+// Item `itemId` of container `cid` was renamed to `name`: every tile made for it shows the new
+// name, in its category's or fixed page's pane and on the search page alike. Panes and rows not
+// made or read yet take it from line.db when they are.
+void renameItem(qint64 cid, qint64 itemId, const QString& name);
 
 } // namespace need

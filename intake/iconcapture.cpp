@@ -8,7 +8,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QImage>
-#include <QSaveFile>
+#include <QTemporaryFile>
 #include <cstring>
 
 namespace intake {
@@ -41,10 +41,50 @@ QString fitFileName(const QString& stem, qsizetype maxBytes)
 }
 
 constexpr qsizetype kMaxFileNameBytes = 255;
-// QSaveFile writes the picture under its name plus ".XXXXXX" first where the system has no
-// nameless temporary files (Windows always), so that name has to fit as well. UTF-8 bytes are
-// never fewer than UTF-16 units, so the cut fits NTFS's 255 units too.
-constexpr qsizetype kSaveFileSuffix = 7;
+// Room in every picture's name for the tag that tells apart pictures of one name ("-2" to
+// "-999999"), so that they all keep the same cut of a long name. UTF-8 bytes are never fewer
+// than UTF-16 units, so the cut fits NTFS's 255 units too.
+constexpr qsizetype kTagRoom = 7;
+constexpr int kMaxTag = 999999;
+
+// Stores `png` in `folder` under a picture name nobody holds, and returns its path:
+// "<stem>.png" when it is free, else the first free one of "<stem>-2.png", "<stem>-3.png"...
+// Each captured picture is its item's alone: two items whose names agree (the desktop entry
+// "记录器程序" and the file "记录器程序.txt") used to share one, and the later capture gave the
+// earlier item its icon. A file already there is never written over, nor reused, even when no
+// stored item names it any more: a search result of a deleted item may still show it, and in
+// a line.db of an earlier version several items may share one picture, so only a read of
+// every row could tell that it is free. Whether a name is taken is the file system's to say
+// (on Windows "A.png" and "a.png" are one name). Throws when the picture cannot be stored.
+QString storePicture(const QByteArray& png, const QString& folder, const QString& stem)
+{
+    // Written aside, then given its name: under its name a picture is whole or not there at
+    // all, even when the program is killed while writing. The explicit flush matters: on a
+    // full disk the buffered write succeeds and only the flush fails.
+    QTemporaryFile aside(folder + QStringLiteral("/capture-XXXXXX.part"));
+    if (!aside.open() || aside.write(png) != png.size() || !aside.flush())
+        throw OndrelError(QStringLiteral("cannot write an icon into %1").arg(folder));
+    const QString suffix = QStringLiteral(".png");
+    const QString base =
+        folder + QLatin1Char('/') + fitFileName(stem, kMaxFileNameBytes - suffix.size() - kTagRoom);
+    for (int n = 1; n <= kMaxTag; ++n) {
+        const QString tag = n == 1 ? QString() : QLatin1Char('-') + QString::number(n);
+        const QString path = base + tag + suffix;
+        // A link to nothing takes its name too.
+        if (const QFileInfo taken(path); taken.exists() || taken.isSymLink())
+            continue;
+        // The rename replaces no file (where the file system can refuse to): one that took
+        // the name meanwhile stays, and the next name is tried.
+        if (aside.rename(path)) {
+            aside.setAutoRemove(false); // else it would delete the picture it has become
+            return path;
+        }
+        if (const QFileInfo taken(path); !taken.exists() && !taken.isSymLink())
+            throw OndrelError(
+                QStringLiteral("cannot write the icon %1: %2").arg(path, aside.errorString()));
+    }
+    throw OndrelError(QStringLiteral("no free name for the icon %1 in %2").arg(stem, folder));
+}
 
 } // namespace
 
@@ -84,22 +124,11 @@ std::pair<QString, QString> bitmapFromHIcon(const QString& filepath, int cid)
 
     const QString folder = QStringLiteral("./skn/images/") + QString::number(cid);
     mkdir(folder);
-    const QString suffix = QStringLiteral(".png");
-    const QString iconPath = folder + QLatin1Char('/') +
-                             fitFileName(platform::safeFileName(name),
-                                         kMaxFileNameBytes - suffix.size() - kSaveFileSuffix) +
-                             suffix;
     QByteArray png;
     QBuffer buffer(&png);
     if (!buffer.open(QIODevice::WriteOnly) || !canvas.save(&buffer, "PNG"))
-        throw OndrelError(QStringLiteral("cannot encode the icon %1").arg(iconPath));
-    // Written aside and renamed: a failed write never leaves half a picture in the cache. The
-    // explicit flush matters: QSaveFile's commit ignores a write that fails while it flushes,
-    // and on a full disk committed an empty picture under its own name.
-    QSaveFile file(iconPath);
-    if (!file.open(QIODevice::WriteOnly) || file.write(png) != png.size() || !file.flush() ||
-        !file.commit())
-        throw OndrelError(QStringLiteral("cannot write the icon %1").arg(iconPath));
+        throw OndrelError(QStringLiteral("cannot encode the icon for %1").arg(filepath));
+    const QString iconPath = storePicture(png, folder, platform::safeFileName(name));
     return {name, iconPath};
 }
 

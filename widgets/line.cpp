@@ -24,9 +24,14 @@ QString headerTitle(const QString& name, int count)
 
 QString rewriteCount(const QString& title, int k)
 {
-    static const QRegularExpression digits(QStringLiteral("[0-9]+"));
-    QString result = title;
-    return result.replace(digits, QString::number(k));
+    // Only the count that headerTitle() put at the end is ours to change: digits anywhere else
+    // belong to the name ("Top 10 工具", "2024", a name that itself ends in "{3}"), and so does
+    // everything before that last " {". A title without our count is left as it is.
+    static const QRegularExpression count(QStringLiteral(" \\{[0-9]+\\}\\z"));
+    const QRegularExpressionMatch match = count.match(title);
+    if (!match.hasMatch())
+        return title;
+    return headerTitle(title.left(match.capturedStart()), k);
 }
 
 line::line(const WidgetContext& context, QWidget* host) : m_context(&context)

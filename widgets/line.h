@@ -30,7 +30,7 @@ public:
     // The title as shown: "name {count}" with the name exactly as typed.
     void setTitle(const QString& title);
     QString title() const;
-    // Rewrites every run of ASCII digits in the title with `k`.
+    // Sets the count at the end of the title to `k`; the name before it stays as it is.
     void refreshpanetitle(int k);
     // The context menu, built when first needed.
     QMenu* menu();
@@ -66,5 +66,6 @@ private:
 // A header's title: the category's name, " {", its item count, "}".
 QString headerTitle(const QString& name, int count);
 
-// The title rewrite on its own: every maximal run of ASCII digits becomes `k`.
+// The title rewrite on its own: the count that ends `title` (" {N}") becomes `k`. Digits in the
+// name are the name's; a title that ends in no count is returned unchanged.
 QString rewriteCount(const QString& title, int k);

@@ -241,6 +241,29 @@ void line_next::deletenewico()
     fitRows();
 }
 
+bool line_next::renameItem(qint64 itemId, const QString& name)
+{
+    bool found = false;
+    // The records too: a tile of a row not yet in view is made from them later. An unread
+    // pane reads its names from line.db, which has the new one; items added to it meanwhile
+    // are kept here until then.
+    for (qsizetype i = 0; i < m_items.size(); ++i) {
+        if (m_items.at(i).ID != itemId)
+            continue;
+        found = true;
+        m_items[i].name = name;
+        if (myQLabel* tile = m_tiles.at(i))
+            tile->priSetText(name);
+    }
+    for (Item& item : m_added) {
+        if (item.ID == itemId) {
+            found = true;
+            item.name = name;
+        }
+    }
+    return found;
+}
+
 void line_next::replaceTiles(const QList<Item>& items)
 {
     load();

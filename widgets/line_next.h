@@ -57,6 +57,9 @@ public:
     void removeTile(myQLabel* tile);
     // Removes every tile; no title is rewritten.
     void deletenewico();
+    // Item `ID` was renamed to `name`: its tiles show it, and so do those made later. False
+    // when the pane holds no record of it.
+    bool renameItem(qint64 ID, const QString& name);
     // Shows exactly `items`, in order: the result of deletenewico() and then newico() for each
     // item, but the tiles already made are given the new items instead of being destroyed and
     // made again (a search that shows a thousand results again costs a thousand tiles less).

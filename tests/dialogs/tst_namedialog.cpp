@@ -235,7 +235,7 @@ private Q_SLOTS:
         QCOMPARE(rows.at(1).name, u"other"_s);
         QCOMPARE(tiles.at(0)->text(), u"renamed"_s);
         QCOMPARE(tiles.at(1)->text(), u"other"_s);
-        QCOMPARE(found.at(0)->text(), u"old name"_s);
+        QCOMPARE(found.at(0)->text(), u"renamed"_s); // the item's search result follows
     }
 
     // Each opening starts with an empty field showing its own placeholder, whatever was typed

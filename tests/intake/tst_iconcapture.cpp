@@ -60,7 +60,9 @@ private Q_SLOTS:
     void names();
     void ownNameKeptWhole_data();
     void ownNameKeptWhole();
-    void sameNameSharesOnePicture();
+    void namesakesKeepTheirOwnPictures();
+    void takenNamesArePassedBy_data();
+    void takenNamesArePassedBy();
     void containerFolders_data();
     void containerFolders();
     void sameFileInTwoContainers();
@@ -267,19 +269,108 @@ void TestIconCapture::ownNameKeptWhole()
     QCOMPARE(icon, u"./skn/images/5/"_s + name + u".png"_s);
 }
 
-void TestIconCapture::sameNameSharesOnePicture()
+// Two drops into one container whose names agree up to the first dot: each keeps its own
+// picture, the earlier one untouched by the later capture.
+void TestIconCapture::namesakesKeepTheirOwnPictures()
 {
     FakeShell shell;
+    const QString entry = source(u"apps/recorder.desktop"_s);
+    shell.displayNames.insert(entry, u"记录器程序"_s);
+    shell.ownNames.insert(entry);
     shell.iconColour = qRgba(0xff, 0, 0, 0xff);
-    const auto first = intake::bitmapFromHIcon(source(u"a/setup.exe"_s), 3);
+    const auto program = intake::bitmapFromHIcon(entry, 3);
     shell.iconColour = qRgba(0, 0, 0xff, 0xff);
-    const auto second = intake::bitmapFromHIcon(source(u"b/setup.exe"_s), 3);
+    const auto text = intake::bitmapFromHIcon(source(u"docs/记录器程序.txt"_s), 3);
+    shell.iconColour = qRgba(0, 0xff, 0, 0xff);
+    const auto third = intake::bitmapFromHIcon(source(u"more/记录器程序.exe"_s), 3);
 
-    QCOMPARE(first, second);
-    QCOMPARE(second.second, u"./skn/images/3/setup.png"_s);
-    QCOMPARE(QImage(second.second).pixel(20, 20), qRgba(0, 0, 0xff, 0xff));
-    QCOMPARE(allFiles(), QStringList({u"src/a/setup.exe"_s, u"src/b/setup.exe"_s,
-                                      u"work/skn/images/3/setup.png"_s}));
+    QCOMPARE(program, std::pair(u"记录器程序"_s, u"./skn/images/3/记录器程序.png"_s));
+    QCOMPARE(text, std::pair(u"记录器程序"_s, u"./skn/images/3/记录器程序-2.png"_s));
+    QCOMPARE(third, std::pair(u"记录器程序"_s, u"./skn/images/3/记录器程序-3.png"_s));
+    QCOMPARE(QImage(program.second).pixel(20, 20), qRgba(0xff, 0, 0, 0xff));
+    QCOMPARE(QImage(text.second).pixel(20, 20), qRgba(0, 0, 0xff, 0xff));
+    QCOMPARE(QImage(third.second).pixel(20, 20), qRgba(0, 0xff, 0, 0xff));
+}
+
+// A name held by anything at all, a picture whose item is gone included, is passed by: the
+// new picture takes the first free tagged name, and what was there stays as it was.
+void TestIconCapture::takenNamesArePassedBy_data()
+{
+    QTest::addColumn<QStringList>("existing"); // in the container's folder: "x/" a folder,
+                                               // "x@" a link to nothing, else a file
+    QTest::addColumn<QString>("displayName");
+    QTest::addColumn<QString>("fileName");
+
+    QTest::newRow("free name") << QStringList{u"other.png"_s} << u"setup.exe"_s << u"setup.png"_s;
+    QTest::newRow("left over from a deleted item")
+        << QStringList{u"setup.png"_s} << u"setup.exe"_s << u"setup-2.png"_s;
+    QTest::newRow("the first tags taken too")
+        << QStringList{u"setup.png"_s, u"setup-2.png"_s, u"setup-3.png"_s} << u"setup.exe"_s
+        << u"setup-4.png"_s;
+    QTest::newRow("a gap in the tags is filled")
+        << QStringList{u"setup.png"_s, u"setup-3.png"_s} << u"setup.exe"_s << u"setup-2.png"_s;
+    QTest::newRow("a program named like a tagged picture")
+        << QStringList{u"setup-2.png"_s} << u"setup-2.exe"_s << u"setup-2-2.png"_s;
+    QTest::newRow("a folder in its place")
+        << QStringList{u"setup.png/"_s} << u"setup.exe"_s << u"setup-2.png"_s;
+#ifndef Q_OS_WIN
+    QTest::newRow("a link to nothing in its place")
+        << QStringList{u"setup.png@"_s} << u"setup.exe"_s << u"setup-2.png"_s;
+#endif
+    QTest::newRow("empty name") << QStringList{u".png"_s} << u".bashrc"_s << u"-2.png"_s;
+    QTest::newRow("a name cut to fit keeps its cut")
+        << QStringList{QString(244, u'n') + u".png"_s} << QString(300, u'n')
+        << QString(244, u'n') + u"-2.png"_s;
+    QTest::newRow("a forbidden character made safe")
+        << QStringList{u"Tools_Editor.png"_s} << u"Tools/Editor"_s << u"Tools_Editor-2.png"_s;
+    // The file system decides what is one name: Windows takes both cases for one.
+#ifdef Q_OS_WIN
+    const QString otherCase = u"setup-2.png"_s;
+#else
+    const QString otherCase = u"setup.png"_s;
+#endif
+    QTest::newRow("the name in other case")
+        << QStringList{u"SETUP.png"_s} << u"setup.exe"_s << otherCase;
+}
+
+void TestIconCapture::takenNamesArePassedBy()
+{
+    QFETCH(QStringList, existing);
+    QFETCH(QString, displayName);
+    QFETCH(QString, fileName);
+
+    const QString folder = u"skn/images/3/"_s;
+    QVERIFY(QDir().mkpath(folder));
+    for (const QString& entry : std::as_const(existing)) {
+        if (entry.endsWith(u'/')) {
+            QVERIFY(QDir().mkpath(folder + entry));
+        } else if (entry.endsWith(u'@')) {
+            QVERIFY(QFile::link(u"nowhere"_s, folder + entry.chopped(1)));
+        } else {
+            QFile file(folder + entry);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write("an earlier picture");
+        }
+    }
+    const QStringList before = allFiles();
+    FakeShell shell;
+    const QString dropped = source(u"item.bin"_s);
+    shell.displayNames.insert(dropped, displayName);
+
+    const auto [name, icon] = intake::bitmapFromHIcon(dropped, 3);
+
+    QCOMPARE(icon, u"./"_s + folder + fileName);
+    QCOMPARE(QImage(icon).size(), QSize(48, 48));
+    QStringList expected = before + QStringList{u"src/item.bin"_s, u"work/"_s + folder + fileName};
+    expected.sort();
+    QCOMPARE(allFiles(), expected);
+    for (const QString& entry : std::as_const(existing)) {
+        QFile file(folder + entry);
+        if (QFileInfo(file).isFile()) {
+            QVERIFY(file.open(QIODevice::ReadOnly));
+            QCOMPARE(file.readAll(), QByteArray("an earlier picture"));
+        }
+    }
 }
 
 void TestIconCapture::containerFolders_data()
@@ -328,7 +419,6 @@ void TestIconCapture::failures_data()
     QTest::addColumn<bool>("folderStays");
     QTest::newRow("no icon") << u"no icon"_s << false;
     QTest::newRow("container folder is a file") << u"folder is a file"_s << false;
-    QTest::newRow("picture path is a folder") << u"picture is a folder"_s << true;
 }
 
 void TestIconCapture::failures()
@@ -344,8 +434,6 @@ void TestIconCapture::failures()
         QVERIFY(QDir().mkpath(u"skn/images"_s));
         QFile blocker(u"skn/images/5"_s);
         QVERIFY(blocker.open(QIODevice::WriteOnly));
-    } else if (setup == u"picture is a folder"_s) {
-        QVERIFY(QDir().mkpath(u"skn/images/5/notes.png"_s));
     }
     const QStringList before = allFiles();
 

@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QImage>
 #include <QTcpServer>
 #include <QTemporaryDir>
 #include <QTest>
@@ -46,6 +47,7 @@ private Q_SLOTS:
     void nothingStored_data();
     void nothingStored();
     void sameFileTwiceGivesTwoItems();
+    void namesakesKeepTheirOwnPictures();
     void shortcuts_data();
     void shortcuts();
     void failuresStoreNothing_data();
@@ -260,9 +262,59 @@ void TestWriteToSqlite::sameFileTwiceGivesTwoItems()
     QVERIFY(first && second);
     QVERIFY(first->ID != second->ID);
     QCOMPARE(
-        (Item{first->ID, second->name, second->cid, second->icon, second->type, second->filepath}),
+        (Item{first->ID, second->name, second->cid, first->icon, second->type, second->filepath}),
         *first);
+    // Each its own picture, as any two captures.
+    QCOMPARE(first->icon, u"./skn/images/1/report.png"_s);
+    QCOMPARE(second->icon, u"./skn/images/1/report-2.png"_s);
     QCOMPARE(m_db->SelectTableLineNext(1), (QList<Item>{*first, *second}));
+}
+
+// A desktop entry and a text file named alike, dropped into one category: each item keeps its
+// own picture, and so after a restart, when the tiles are made from line.db. A later namesake
+// takes a new picture too, even when the first item is gone and its picture is left over.
+void TestWriteToSqlite::namesakesKeepTheirOwnPictures()
+{
+    const QString entry = m_src + u"/recorder.desktop"_s;
+    const QString text = m_src + u"/记录器程序.txt"_s;
+    const QString later = m_src + u"/记录器程序.exe"_s;
+    for (const QString& path : {entry, text, later}) {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+    }
+    m_shell->displayNames.insert(entry, u"记录器程序"_s);
+    m_shell->ownNames.insert(entry);
+    const QRgb red = qRgba(0xff, 0, 0, 0xff);
+    const QRgb blue = qRgba(0, 0, 0xff, 0xff);
+    const QRgb green = qRgba(0, 0xff, 0, 0xff);
+
+    m_shell->iconColour = red;
+    const std::optional<Item> program = intake::writetosqlite(*m_db, entry, 1);
+    m_shell->iconColour = blue;
+    const std::optional<Item> notes = intake::writetosqlite(*m_db, text, 1);
+    QVERIFY(program && notes);
+    QCOMPARE(program->name, notes->name);
+    QCOMPARE(program->icon, u"./skn/images/1/记录器程序.png"_s);
+    QCOMPARE(notes->icon, u"./skn/images/1/记录器程序-2.png"_s);
+
+    // The restart: line.db opened afresh, the pictures read through the stored paths.
+    m_db.reset();
+    m_db = std::make_unique<MySqlite>(m_dir->path());
+    QList<Item> stored = m_db->SelectTableLineNext(1);
+    QCOMPARE(stored, (QList<Item>{*program, *notes}));
+    QCOMPARE(QImage(stored.at(0).icon).pixel(20, 20), red);
+    QCOMPARE(QImage(stored.at(1).icon).pixel(20, 20), blue);
+
+    m_db->deleteTableLineNext(program->ID);
+    m_shell->iconColour = green;
+    const std::optional<Item> third = intake::writetosqlite(*m_db, later, 1);
+    QVERIFY(third);
+    QCOMPARE(third->icon, u"./skn/images/1/记录器程序-3.png"_s);
+    stored = m_db->SelectTableLineNext(1);
+    QCOMPARE(stored, (QList<Item>{*notes, *third}));
+    QCOMPARE(QImage(stored.at(0).icon).pixel(20, 20), blue);
+    QCOMPARE(QImage(stored.at(1).icon).pixel(20, 20), green);
+    QCOMPARE(QImage(program->icon).pixel(20, 20), red); // left over, never written over
 }
 
 void TestWriteToSqlite::shortcuts_data()

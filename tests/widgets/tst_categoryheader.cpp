@@ -8,6 +8,7 @@
 #include <QPointer>
 
 using namespace panes;
+using namespace Qt::StringLiterals;
 
 namespace {
 
@@ -123,19 +124,95 @@ private Q_SLOTS:
         QTRY_VERIFY(!header(clicked)->pushButton_down->isDown());
     }
 
-    void digitsInTheNameFollowTheCount()
+    // The rewrite changes the count that ends the title and nothing before it.
+    void countRewriteKeepsTheName_data()
     {
-        const qint64 id = f->db().InsertTableLine(QStringLiteral("Top 10"));
-        for (int i = 0; i < 3; ++i)
-            addItem(*f, QStringLiteral("item%1").arg(i), int(id));
-        QVERIFY(f->startShown());
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<int>("k");
+        QTest::addColumn<QString>("rewritten");
+        QTest::newRow("plain name") << u"常用软件 {3}"_s << 4 << u"常用软件 {4}"_s;
+        QTest::newRow("digits in the middle") << u"Top 10 工具 {0}"_s << 1 << u"Top 10 工具 {1}"_s;
+        QTest::newRow("leading digits") << u"10 Tools {2}"_s << 12 << u"10 Tools {12}"_s;
+        QTest::newRow("trailing digits") << u"Tools 2024 {5}"_s << 0 << u"Tools 2024 {0}"_s;
+        QTest::newRow("only digits") << u"2024 {1}"_s << 2 << u"2024 {2}"_s;
+        QTest::newRow("a braced number inside") << u"Plan {3} B {3}"_s << 9 << u"Plan {3} B {9}"_s;
+        QTest::newRow("a name ending in a count of its own")
+            << u"Backlog {3} {3}"_s << 4 << u"Backlog {3} {4}"_s;
+        QTest::newRow("empty name") << u" {7}"_s << 6 << u" {6}"_s;
+        QTest::newRow("many digits to one") << u"x {1000}"_s << 7 << u"x {7}"_s;
+        // No count of ours at the end: nothing in it is ours to change.
+        QTest::newRow("the form's text, no blank") << u"全部软件{0}"_s << 3 << u"全部软件{0}"_s;
+        QTest::newRow("no count at all") << u"Top 10"_s << 3 << u"Top 10"_s;
+        QTest::newRow("braces without digits") << u"Top 10 {}"_s << 3 << u"Top 10 {}"_s;
+        QTest::newRow("something after the count") << u"Top {1} x"_s << 3 << u"Top {1} x"_s;
+        QTest::newRow("full-width digits are no count") << u"Top {１}"_s << 3 << u"Top {１}"_s;
+    }
+    void countRewriteKeepsTheName()
+    {
+        QFETCH(QString, title);
+        QFETCH(int, k);
+        QFETCH(QString, rewritten);
+        QCOMPARE(rewriteCount(title, k), rewritten);
+    }
+
+    // A category named with digits keeps its name through everything that changes its count;
+    // the stored name is never touched, and the next start shows the same title.
+    void digitsInTheNameStay_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("action");
+        QTest::addColumn<int>("count"); // after the action; three items before it
+        const QString names[] = {u"Top 10 工具"_s, u"10 Tools"_s,    u"Tools 2024"_s, u"2024"_s,
+                                 u"Plan {3} B"_s,  u"Backlog {3}"_s, u"v{7}"_s};
+        const std::pair<const char*, int> actions[] = {
+            {"drop on the header", 4},
+            {"drop on the pane", 4},
+            {"delete in the category", 2},
+            {"delete from the search page", 2},
+            {"delete from the search page, category never opened", 2}};
+        for (const QString& name : names) {
+            for (const auto& [action, count] : actions) {
+                QTest::addRow("%s, %s", qPrintable(name), action)
+                    << name << QString::fromLatin1(action) << count;
+            }
+        }
+    }
+    void digitsInTheNameStay()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, action);
+        QFETCH(int, count);
+        const qint64 id = f->db().InsertTableLine(name);
+        for (int i = 1; i <= 3; ++i)
+            addItem(*f, u"entry%1"_s.arg(i), int(id));
+        MyWindow* w = f->startShown();
+        QVERIFY(w);
         const int index = int(need::arr_line.size()) - 1;
-        QCOMPARE(title(index), QStringLiteral("Top 10 {3}")); // whole at start-up
+        QCOMPARE(header(index)->title(), headerTitle(name, 3)); // whole at start-up
 
-        QVERIFY(dropTextAcceptedOnDrop(header(index), f->pathOfNewFile(QStringLiteral("fourth"))));
+        if (action == u"drop on the header") {
+            QVERIFY(dropTextAcceptedOnDrop(header(index), f->pathOfNewFile(u"fourth"_s)));
+        } else if (action == u"drop on the pane") {
+            clickMarker(index);
+            QVERIFY(dropTextAcceptedOnDrop(categoryPane(index), f->pathOfNewFile(u"fourth"_s)));
+        } else if (action == u"delete in the category") {
+            clickMarker(index);
+            contextMenu(tileNamed(categoryPane(index), u"entry2"_s), u"删除"_s);
+        } else {
+            if (!action.endsWith(u"never opened")) {
+                clickMarker(index);
+                clickMarker(index);
+            }
+            search(w, u"entry2"_s);
+            QCOMPARE(searchPane()->tileCount(), 1);
+            contextMenu(searchPane()->tiles().first(), u"删除"_s);
+        }
 
-        QCOMPARE(title(index), QStringLiteral("Top 4 {4}"));
-        QCOMPARE(f->db().SelectTableLine().last().name, QStringLiteral("Top 10"));
+        QCOMPARE(f->db().SelectLineNextCount(int(id)), count);
+        QCOMPARE(header(index)->title(), headerTitle(name, count));
+        QCOMPARE(f->db().SelectTableLine().last().name, name);
+        f->restart();
+        QCOMPARE(need::arr_line.last()->title(), headerTitle(name, count));
     }
 
     // A button reads "&" as a keyboard shortcut mark; a name shows exactly as typed, through

@@ -240,7 +240,7 @@ private Q_SLOTS:
         const int index = int(need::arr_line.size()) - 1;
         QVERIFY(categoryPane(index)->deletenewicofromid(
             f->db().SelectTableLineNext(int(id)).first().ID));
-        QCOMPARE(title(index), QStringLiteral("Top 0 {0}"));
+        QCOMPARE(title(index), QStringLiteral("Top 10 {0}"));
     }
 
     void dropOnUnopenedCategoryKeepsCountAndOrder_data() { paneStates(); }

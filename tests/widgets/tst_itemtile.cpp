@@ -38,6 +38,16 @@ enum class Target
     Tile,
     Slot
 };
+// Where the renamed item's own pane stands when the rename happens.
+enum class Home
+{
+    CategoryOpen,
+    CategoryNeverOpened,
+    CategoryOpenedAndClosed,
+    CategoryTileFarDown, // open, the item's row far below the view: its tile not made yet
+    CategoryRowUnmade,   // below the view of many categories: no header row yet
+    FixedPage
+};
 
 QList<bool> flagsFor(Mode mode, After after)
 {
@@ -57,6 +67,7 @@ Q_DECLARE_METATYPE(Mode)
 Q_DECLARE_METATYPE(After)
 Q_DECLARE_METATYPE(Kind)
 Q_DECLARE_METATYPE(Target)
+Q_DECLARE_METATYPE(Home)
 
 class TestItemTile : public QObject
 {
@@ -396,41 +407,101 @@ private Q_SLOTS:
         QCOMPARE(title(0), QStringLiteral("常用软件 {1}"));
     }
 
-    void renameChangesOnlyThatTile_data()
+    // A rename shows on every tile made for the item, whichever of them was used: its
+    // category's or fixed page's tile and its search result. Tiles made later, and panes read
+    // later, show the new name too.
+    void renameReachesEveryTileOfTheItem_data()
     {
+        QTest::addColumn<Home>("home");
         QTest::addColumn<bool>("throughSearch");
         QTest::addColumn<bool>("menuUsedBefore");
-        QTest::newRow("search tile, menu never opened") << true << false;
-        QTest::newRow("category tile, menu never opened") << false << false;
-        QTest::newRow("category tile, menu cancelled before") << false << true;
+        QTest::newRow("search tile, category open") << Home::CategoryOpen << true << false;
+        QTest::newRow("search tile, category never opened")
+            << Home::CategoryNeverOpened << true << false;
+        QTest::newRow("search tile, category opened and closed")
+            << Home::CategoryOpenedAndClosed << true << false;
+        QTest::newRow("search tile, category tile not made yet")
+            << Home::CategoryTileFarDown << true << false;
+        QTest::newRow("search tile, category row not made yet")
+            << Home::CategoryRowUnmade << true << false;
+        QTest::newRow("search tile, item of a fixed page") << Home::FixedPage << true << false;
+        QTest::newRow("category tile, menu never opened") << Home::CategoryOpen << false << false;
+        QTest::newRow("category tile, menu cancelled before")
+            << Home::CategoryOpen << false << true;
+        QTest::newRow("fixed page tile") << Home::FixedPage << false << false;
     }
-    void renameChangesOnlyThatTile()
+    void renameReachesEveryTileOfTheItem()
     {
+        QFETCH(Home, home);
         QFETCH(bool, throughSearch);
         QFETCH(bool, menuUsedBefore);
-        addItem(*f, QStringLiteral("apple"), 1);
-        addItem(*f, QStringLiteral("apricot"), 1);
+        int cid = 1;
+        if (home == Home::FixedPage)
+            cid = Cid::fixedPage(0);
+        if (home == Home::CategoryRowUnmade) {
+            for (int i = 5; i <= 60; ++i)
+                cid = int(f->db().InsertTableLine(QStringLiteral("c%1").arg(i)));
+        }
+        QStringList before;
+        if (home == Home::CategoryTileFarDown) {
+            for (int i = 0; i < 80; ++i) {
+                before.append(QStringLiteral("filler%1").arg(i));
+                addItem(*f, before.last(), cid);
+            }
+        }
+        addItem(*f, QStringLiteral("apple"), cid);
+        addItem(*f, QStringLiteral("apricot"), cid);
+        addItem(*f, QStringLiteral("apple pie"), 2); // found by the same search, not renamed
         MyWindow* w = f->startShown();
         QVERIFY(w);
-        clickMarker(0);
+        if (home == Home::CategoryOpen || home == Home::CategoryTileFarDown)
+            clickMarker(0);
+        if (home == Home::CategoryOpenedAndClosed) {
+            clickMarker(0);
+            clickMarker(0);
+        }
         search(w, QStringLiteral("ap"));
-        myQLabel* categoryTile = tileNamed(categoryPane(0), QStringLiteral("apple"));
-        myQLabel* searchTile = tileNamed(searchPane(), QStringLiteral("apple"));
-        QVERIFY(categoryTile && searchTile);
-        myQLabel* used = throughSearch ? searchTile : categoryTile;
-        myQLabel* other = throughSearch ? categoryTile : searchTile;
+        myQLabel* used = throughSearch ? tileNamed(searchPane(), QStringLiteral("apple"))
+                         : home == Home::FixedPage
+                             ? tileNamed(fixedPane(0), QStringLiteral("apple"))
+                             : tileNamed(categoryPane(0), QStringLiteral("apple"));
+        QVERIFY(used);
+        line_next* homePane = home == Home::FixedPage           ? fixedPane(0)
+                              : home == Home::CategoryRowUnmade ? nullptr
+                                                                : categoryPane(0);
+        if (home == Home::CategoryRowUnmade)
+            QVERIFY(!need::arr_line.isEmpty() && need::arr_line.last()->ID != cid);
+        if (home == Home::CategoryNeverOpened)
+            QVERIFY(homePane->madeTiles().isEmpty());
+        if (home == Home::CategoryTileFarDown) {
+            QVERIFY(!homePane->madeTiles().isEmpty());
+            for (myQLabel* tile : homePane->madeTiles())
+                QVERIFY(tile->text() != QStringLiteral("apple"));
+        }
         if (menuUsedBefore)
             chooseFromContextMenu(used, QStringLiteral("取消"));
 
         QVERIFY(rename(w, used, QStringLiteral("pear")));
 
         QCOMPARE(used->text(), QStringLiteral("pear"));
-        QCOMPARE(other->text(), QStringLiteral("apple"));
-        QCOMPARE(storedNames(*f, 1),
-                 (QStringList{QStringLiteral("pear"), QStringLiteral("apricot")}));
-        QCOMPARE(title(0), QStringLiteral("常用软件 {2}"));
-        QCOMPARE(tileNamed(categoryPane(0), QStringLiteral("apricot"))->text(),
-                 QStringLiteral("apricot"));
+        const QStringList stored =
+            before + QStringList{QStringLiteral("pear"), QStringLiteral("apricot")};
+        QCOMPARE(storedNames(*f, cid), stored);
+        QCOMPARE(tileTexts(searchPane()),
+                 (QStringList{QStringLiteral("pear"), QStringLiteral("apricot"),
+                              QStringLiteral("apple pie")}));
+        if (home == Home::CategoryRowUnmade) {
+            w->makeAllRows();
+            QCOMPARE(need::arr_line.last()->ID, qint64(cid));
+            homePane = need::arr_next.last();
+        }
+        QCOMPARE(tileTexts(homePane), stored);
+        QCOMPARE(tileTexts(categoryPane(1)), QStringList{QStringLiteral("apple pie")});
+        if (home != Home::FixedPage)
+            QCOMPARE(homePane->header->title(),
+                     headerTitle(home == Home::CategoryRowUnmade ? QStringLiteral("c60")
+                                                                 : QStringLiteral("常用软件"),
+                                 int(stored.size())));
     }
 
     void namesShowAsPlainText_data()

@@ -128,7 +128,7 @@ private Q_SLOTS:
         chooseFromContextMenu(topPin, QStringLiteral("删除"));
         QCOMPARE(searchPane()->tileCount(), pins.size() - 1);
         QCOMPARE(cells(searchPane()), readingOrder(int(pins.size()) - 1));
-        QCOMPARE(title(4), QStringLiteral("Top 499 {499}")); // the digits of the name follow
+        QCOMPARE(title(4), QStringLiteral("Top 10 {499}")); // the name's digits stay its own
         w->pushButton_pan1->click();
         clickMarker(4);
         QCOMPARE(tileTexts(categoryPane(4)), storedNames(*f, 5));
@@ -139,11 +139,11 @@ private Q_SLOTS:
         // Deleting the empty category keeps the rest as they were.
         chooseFromContextMenu(header(1), QStringLiteral("删除栏目"));
         QCOMPARE(need::arr_line.size(), 4);
-        QCOMPARE(title(3), QStringLiteral("Top 499 {499}"));
+        QCOMPARE(title(3), QStringLiteral("Top 10 {499}"));
         QVERIFY(header(3)->pushButton_down->isChecked());
         QCOMPARE(categoryPane(3)->tileCount(), 499);
 
-        // The next start shows the same catalogue, the name whole again.
+        // The next start shows the same catalogue.
         w = f->restart();
         QStringList afterRestart = expectedTitles();
         afterRestart.removeAt(1);
