@@ -277,7 +277,7 @@ private Q_SLOTS:
         MyWindow* w = f.start();
         QVERIFY(ui::showAt(w, {100, 50}));
         const QStringList names = categoryNames(f.db());
-        const QStringList titles = headerTitles();
+        const QStringList titles = panes::titles();
         myQLabel* tile = need::arr_other.value(0)->tiles().value(0);
         QVERIFY(tile);
         Fmodif* dialog = w->child_window;
@@ -297,7 +297,7 @@ private Q_SLOTS:
         QTest::mouseClick(dialog->Button_confirm, Qt::LeftButton);
         QVERIFY(dialog->isVisible());
         QCOMPARE(categoryNames(f.db()), names);
-        QCOMPARE(headerTitles(), titles);
+        QCOMPARE(panes::titles(), titles);
         QCOMPARE(f.db().SelectTableLineNext(Cid::FixedPage1).first().name, u"item"_s);
 
         confirmWith(w, u"typed"_s);
@@ -309,7 +309,7 @@ private Q_SLOTS:
             break;
         case Opening::RenameCategory:
             QCOMPARE(categoryNames(f.db()).at(0), u"typed"_s);
-            QCOMPARE(headerTitles().at(0), u"typed {0}"_s);
+            QCOMPARE(panes::titles().at(0), u"typed {0}"_s);
             break;
         case Opening::RenameItem:
             QCOMPARE(f.db().SelectTableLineNext(Cid::FixedPage1).first().name, u"typed"_s);

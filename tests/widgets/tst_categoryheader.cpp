@@ -197,7 +197,7 @@ private Q_SLOTS:
             QVERIFY(dropTextAcceptedOnDrop(categoryPane(index), f->pathOfNewFile(u"fourth"_s)));
         } else if (action == u"delete in the category") {
             clickMarker(index);
-            contextMenu(tileNamed(categoryPane(index), u"entry2"_s), u"删除"_s);
+            chooseFromContextMenu(tileNamed(categoryPane(index), u"entry2"_s), u"删除"_s);
         } else {
             if (!action.endsWith(u"never opened")) {
                 clickMarker(index);
@@ -205,7 +205,7 @@ private Q_SLOTS:
             }
             search(w, u"entry2"_s);
             QCOMPARE(searchPane()->tileCount(), 1);
-            contextMenu(searchPane()->tiles().first(), u"删除"_s);
+            chooseFromContextMenu(searchPane()->tiles().first(), u"删除"_s);
         }
 
         QCOMPARE(f->db().SelectLineNextCount(int(id)), count);

@@ -140,7 +140,7 @@ class TestLongNames : public QObject
     }
     void rename(MyWindow* w, line* row, const QString& name)
     {
-        contextMenu(row, u"栏目改名"_s);
+        chooseFromContextMenu(row, u"栏目改名"_s);
         QVERIFY(w->child_window->isVisible());
         w->child_window->Edit_modif->setText(name);
         QTest::mouseClick(w->child_window->Button_confirm, Qt::LeftButton);
