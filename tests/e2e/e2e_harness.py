@@ -74,6 +74,10 @@ class Layout:
     WIDTH, HEIGHT = 300, 500
     HEADER_HEIGHT = 30
     HEADER_LINE = (208, 222, 235)
+    # The flat colours of the tab pictures: grey blue for a plain tab, light sky blue checked.
+    TAB_PLAIN = (125, 166, 190)
+    TAB_CHECKED = (126, 207, 254)
+    TAB_SIDE = 25
     BOTTOM_BAR = 40
     BAR_BUTTON, BAR_SPACING = 32, 6
 
@@ -89,8 +93,7 @@ class Layout:
         def probe():
             shot = desktop.screenshot()
             for y in range(oy + 60, oy + 300):
-                pixel = shot.pixel(ox + 150, y)
-                if all(abs(a - b) <= tolerance for a, b in zip(pixel, line)):
+                if near(shot.pixel(ox + 150, y), line, tolerance):
                     return y - oy - (Layout.HEADER_HEIGHT - 1)
             return None
 
@@ -108,6 +111,10 @@ class Layout:
         """Tab 1 to 4: the row spreads the four fixed-size tabs evenly over its width; it is
         43 pixels high and ends where the page begins."""
         return (54 + (n - 1) * 63, self.page_top - 22)
+
+    def tab_rect(self, n):
+        x, y = self.tab(n)
+        return (x - self.TAB_SIDE // 2, y - self.TAB_SIDE // 2, self.TAB_SIDE, self.TAB_SIDE)
 
     def header(self, index):
         """The centre of the title of header `index` (0 = first) while all above are collapsed."""
@@ -405,6 +412,11 @@ class Desktop:
         return wm
 
 
+def near(pixel, colour, tolerance=2):
+    """Whether `pixel` is `colour`, give or take `tolerance` per channel."""
+    return all(abs(a - b) <= tolerance for a, b in zip(pixel, colour))
+
+
 def path(start, end, step=20):
     """Points every `step` pixels on the line from start to end, end included."""
     (x0, y0), (x1, y1) = start, end
@@ -513,6 +525,37 @@ class Launcher:
 
     def click(self, point, button=1, repeat=1):
         self.desktop.click(*self.at(point), button=button, repeat=repeat)
+
+    def shown_page(self):
+        """The page the window shows, as the screen tells it: n while tab n looks checked and
+        the page agrees (the category page, 1, begins with a header row; the others show
+        none), "search" while no tab looks checked and no header row shows. None while the
+        window is between two: it draws the tab row and the page one after the other, and a
+        picture may catch one drawn and the other not yet."""
+        self.desktop.park_pointer()  # a tab under the pointer shows a third colour
+        shot = self.desktop.screenshot()
+        layout = self.layout
+
+        def shows(rect, colour):
+            x, y, w, h = self.rect(rect)
+            return any(near(shot.pixel(x + dx, y + dy), colour)
+                       for dy in range(h) for dx in range(w))
+
+        looks = []
+        for n in range(1, 5):
+            plain = shows(layout.tab_rect(n), layout.TAB_PLAIN)
+            checked = shows(layout.tab_rect(n), layout.TAB_CHECKED)
+            if plain == checked:
+                return None
+            looks.append(checked)
+        x, y = self.at((150, layout.page_top + layout.HEADER_HEIGHT - 1))
+        header_row = near(shot.pixel(x, y), layout.HEADER_LINE)
+        checked = [n for n, look in enumerate(looks, start=1) if look]
+        if not checked and not header_row:
+            return "search"
+        if len(checked) == 1 and header_row == (checked[0] == 1):
+            return checked[0]
+        return None
 
     def wait_exit(self):
         try:

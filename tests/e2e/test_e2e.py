@@ -1,4 +1,6 @@
-"""End-to-end scenarios: the real ondrel on a real X server, used as a user uses it.
+"""Tests the whole launcher end to end (app/, forms/, widgets/, dialogs/, intake/, storage/,
+platform/ and core/ as built into ondrel): the real program on a real X server, used as a user
+uses it.
 
 Run one scenario with `python3 test_e2e.py FirstStart`; ctest runs each as its own test (label
 e2e) with the paths of the programs in the environment (see CMakeLists.txt).
@@ -103,6 +105,12 @@ class Scenario(unittest.TestCase):
         wait_until(lambda: self.desktop.find_image(
             self.ondrel.rect(self.ondrel.layout.marker_rect(index)), image("展开标识_02.png")),
             "header %d to show the expanded marker" % index)
+
+    def wait_page(self, page):
+        """Waits until the window shows `page` (1 to 4, or "search"). A step that reads the
+        page right after the click that turns it would read the page before the click: tiles
+        of the same name, headers that are still there."""
+        wait_until(lambda: self.ondrel.shown_page() == page, "page %s to show" % page)
 
     def find_tile(self, name, rect=None):
         """Where the tile named `name` shows its name (screen coordinates), or None."""
@@ -273,8 +281,8 @@ class WebAndFolderDrops(Scenario):
         self.ondrel.click(layout.tab(3))
         drop_point = (150, layout.page_top + 200)
         # The tab shows its page: the category headers are gone from view.
-        wait_until(lambda: not self.desktop.find_text(self.header_title(0), "常用软件 {0}"),
-                   "the category page to be replaced")
+        self.wait_page(3)
+        self.assertIsNone(self.desktop.find_text(self.header_title(0), "常用软件 {0}"))
         self.drop_on(drop_point, urls=[folder])
         name_at = self.wait_tile("Projects")
         self.expect_tile_picture(name_at, image("文件夹.png"))
@@ -409,6 +417,8 @@ class KeyboardAndPinyin(Scenario):
         self.desktop.keys("Left")
         self.desktop.type_text("bg")
         self.ondrel.click(layout.search_button)
+        # The open category shows a tile 报告 as well, until the results page replaces it.
+        self.wait_page("search")
         self.wait_tile("报告")
         self.assertIsNone(self.find_tile("会议 记录"))
         self.desktop.keys("Down", "space")
@@ -475,8 +485,8 @@ class WindowDragAndClose(Scenario):
         self.ondrel.click(layout.header(1))
         self.expect_expanded(1)
         self.ondrel.click(layout.search_button)
-        wait_until(lambda: not self.desktop.find_text(self.header_title(0), "常用软件 {0}"),
-                   "the search page to show")
+        self.wait_page("search")
+        self.assertIsNone(self.desktop.find_text(self.header_title(0), "常用软件 {0}"))
         self.assertNotEqual(self.tab_one_look(), checked_tab, "a search unchecks tab 1")
 
         x0, y0, _, _ = self.desktop.geometry(self.ondrel.window)
