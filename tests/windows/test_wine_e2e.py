@@ -207,7 +207,19 @@ class WineOndrel:
         """A copy of the build's ready prefix, or one made here the way the build script does."""
         ready = PREFIX_TEMPLATE and os.path.isfile(os.path.join(PREFIX_TEMPLATE, ".ondrel-ready"))
         if ready:
-            shutil.copytree(PREFIX_TEMPLATE, self.prefix, symlinks=True)
+            # The other tests run in the build's prefix at the same time: their temporary
+            # folders come and go under each user's Temp while this copy walks it, so those
+            # folders are left out and each Temp starts empty.
+            def transient(directory, names):
+                in_users = os.path.basename(os.path.dirname(directory)) == "users"
+                return [n for n in names if in_users and n == "Temp"]
+
+            shutil.copytree(PREFIX_TEMPLATE, self.prefix, symlinks=True, ignore=transient)
+            users = os.path.join(self.prefix, "drive_c", "users")
+            for user in os.listdir(users):
+                if os.path.isdir(os.path.join(users, user)) and not os.path.islink(
+                        os.path.join(users, user)):
+                    os.makedirs(os.path.join(users, user, "Temp"), exist_ok=True)
             return
         log("no ready prefix at %r: making one" % PREFIX_TEMPLATE)
         quiet = {k: v for k, v in self.env.items() if k != "DISPLAY"}
