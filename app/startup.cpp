@@ -130,22 +130,25 @@ int ondrelMain(int argc, char** argv, const std::function<void(QWidget&)>& befor
 
     // Before the window exists: a second start on the same line.db only raises the first.
     SingleInstance instance(dataFolder);
+    const QByteArray folderName = QDir::toNativeSeparators(dataFolder).toLocal8Bit();
+    const QByteArray problem = instance.problem().toLocal8Bit();
     switch (instance.role()) {
     case SingleInstance::Role::Primary:
-        break;
     case SingleInstance::Role::Secondary:
-        return 0;
+        if (!problem.isEmpty())
+            std::fprintf(stderr, "ondrel: %s\n", problem.constData());
+        if (instance.role() == SingleInstance::Role::Secondary)
+            return 0;
+        break;
     case SingleInstance::Role::Refused:
         std::fprintf(stderr, "ondrel: another Ondrel is using %s and does not answer: %s\n",
-                     QDir::toNativeSeparators(dataFolder).toLocal8Bit().constData(),
-                     instance.problem().toLocal8Bit().constData());
+                     folderName.constData(), problem.constData());
         return 1;
     case SingleInstance::Role::Unguarded:
         std::fprintf(stderr,
                      "ondrel: cannot watch %s for other starts (%s); a second start there "
                      "opens a second window\n",
-                     QDir::toNativeSeparators(dataFolder).toLocal8Bit().constData(),
-                     instance.problem().toLocal8Bit().constData());
+                     folderName.constData(), problem.constData());
         break;
     }
 

@@ -78,7 +78,7 @@ class TestStartup : public QObject
     static bool serves(const QString& folder)
     {
         QLocalSocket probe;
-        probe.connectToServer(platform::instanceName(folder));
+        probe.connectToServer(platform::instanceAddress(folder).server);
         return probe.waitForConnected(1000);
     }
 
@@ -108,7 +108,7 @@ private Q_SLOTS:
         QVERIFY(p.state() == QProcess::Running); // it is showing its window, not failing
         p.kill();
         p.waitForFinished();
-        QLocalServer::removeServer(platform::instanceName(programDir.path()));
+        QLocalServer::removeServer(platform::instanceAddress(programDir.path()).server);
         QVERIFY(!QFile::exists(elsewhere.filePath(QStringLiteral("line.db"))));
         QVERIFY(!QFile::exists(elsewhere.filePath(QStringLiteral("skn"))));
     }
@@ -134,8 +134,8 @@ private Q_SLOTS:
                 p->waitForFinished();
             }
             // Killed, they leave their sockets behind.
-            QLocalServer::removeServer(platform::instanceName(programDir.path()));
-            QLocalServer::removeServer(platform::instanceName(otherDir.path()));
+            QLocalServer::removeServer(platform::instanceAddress(programDir.path()).server);
+            QLocalServer::removeServer(platform::instanceAddress(otherDir.path()).server);
         });
 
         QProcess* first = start(exe);
