@@ -5,6 +5,7 @@
 #include "need.h"
 #include "platform/datadir.h"
 #include "platform/programdir.h"
+#include "platform/quitsignals.h"
 #include "platform/session.h"
 #include "singleinstance.h"
 
@@ -127,6 +128,16 @@ int ondrelMain(int argc, char** argv, const std::function<void(QWidget&)>& befor
     QApplication app(argc, argv);
     // Stored picture paths ("./skn/images/...") are relative to the data folder.
     QDir::setCurrent(dataFolder);
+
+    // Asked to end by the system (logout, kill, Ctrl+C), end as the close button ends it: the
+    // socket goes with the launcher, and the exit code says nothing went wrong. Asked before
+    // the window exists, it still ends as soon as the event loop runs.
+    platform::onQuitSignal(&app, [] {
+        if (need::myshow)
+            need::myshow->close();
+        else
+            QCoreApplication::exit(0);
+    });
 
     // Before the window exists: a second start on the same line.db only raises the first.
     SingleInstance instance(dataFolder);
