@@ -31,12 +31,12 @@ bool isProgramFile(const QFileInfo& info)
 
 // xdg-open gets one argument that is a URL, so a file named "-x" is never read as an option.
 // QDesktopServices is not used: it cannot open anything under the offscreen platform.
-bool openWithDesktop(const QString& url, const QString& target, QString* reason)
+LaunchResult openWithDesktop(const QString& url, const QString& target)
 {
     const QString opener = QStandardPaths::findExecutable(QStringLiteral("xdg-open"));
     if (opener.isEmpty() || !QProcess::startDetached(opener, {url}, QDir::homePath()))
-        return fail(reason, startReason(target));
-    return true;
+        return LaunchResult::failed(startReason(target));
+    return LaunchResult::started();
 }
 
 // Desktops run an entry only when it is installed (in an applications folder) or marked
@@ -56,62 +56,63 @@ bool isTrustedEntry(const QFileInfo& info)
     return false;
 }
 
-bool launchDesktopEntry(const QFileInfo& info, const QString& target, QString* reason)
+LaunchResult launchDesktopEntry(const QFileInfo& info, const QString& target)
 {
     if (!isTrustedEntry(info))
-        return fail(reason, startReason(target) + QStringLiteral("（启动器文件没有执行权限）"));
+        return LaunchResult::failed(startReason(target) +
+                                    QStringLiteral("（启动器文件没有执行权限）"));
     const QString path = info.absoluteFilePath();
     const auto bytes = readSmallFile(path, MaxDesktopEntrySize);
     const auto entry = bytes ? DesktopEntry::parse(*bytes) : std::nullopt;
     if (!entry)
-        return fail(reason, startReason(target));
+        return LaunchResult::failed(startReason(target));
 
     const QString type = entry->value(QStringLiteral("Type"));
     if (type == QLatin1String("Link")) {
         const QString url = entry->value(QStringLiteral("URL"));
         if (!looksLikeUrl(url))
-            return fail(reason, startReason(target));
-        return openWithDesktop(url, target, reason);
+            return LaunchResult::failed(startReason(target));
+        return openWithDesktop(url, target);
     }
     if (!type.isEmpty() && type != QLatin1String("Application"))
-        return fail(reason, startReason(target));
+        return LaunchResult::failed(startReason(target));
 
     QString why;
     const std::optional<EntryCommand> command = entryCommand(
         *entry, qEnvironmentVariable("TERMINAL"),
         [](const QString& name) { return QStandardPaths::findExecutable(name); }, &why);
     if (!command)
-        return fail(reason,
-                    startReason(target) + QStringLiteral("（") + why + QStringLiteral("）"));
+        return LaunchResult::failed(startReason(target) + QStringLiteral("（") + why +
+                                    QStringLiteral("）"));
     // Desktops start menu entries in the home folder unless the entry names its own.
     QString workingDir = entry->value(QStringLiteral("Path"));
     if (workingDir.isEmpty() || !QFileInfo(workingDir).isDir())
         workingDir = QDir::homePath();
     if (!QProcess::startDetached(command->program, command->arguments, workingDir))
-        return fail(reason, startReason(target));
-    return true;
+        return LaunchResult::failed(startReason(target));
+    return LaunchResult::started();
 }
 
 } // namespace
 
-bool launchOnPosix(const QString& target, QString* reason)
+LaunchResult launchOnPosix(const QString& target)
 {
     if (looksLikeUrl(target))
-        return openWithDesktop(target, target, reason);
+        return openWithDesktop(target, target);
     const QFileInfo info(target);
     if (target.isEmpty() || !info.exists())
-        return fail(reason, missingReason(target));
+        return LaunchResult::failed(missingReason(target));
     const QString path = info.absoluteFilePath();
     if (info.isFile() && info.fileName().endsWith(QLatin1String(".desktop")))
-        return launchDesktopEntry(info, target, reason);
+        return launchDesktopEntry(info, target);
     if (isProgramFile(info)) {
         // Started in its own folder: programs kept in a launcher often find their data
         // next to themselves, and the launcher's own folder means nothing to them.
         if (!QProcess::startDetached(path, {}, info.absolutePath()))
-            return fail(reason, startReason(target));
-        return true;
+            return LaunchResult::failed(startReason(target));
+        return LaunchResult::started();
     }
-    return openWithDesktop(QUrl::fromLocalFile(path).toString(QUrl::FullyEncoded), target, reason);
+    return openWithDesktop(QUrl::fromLocalFile(path).toString(QUrl::FullyEncoded), target);
 }
 
 } // namespace platform

@@ -3,11 +3,13 @@
 // program (ELF or script) started directly, a desktop entry from its Exec line. Never through
 // a shell.
 
+#include "launchresult.h"
+
 #include <QString>
 
 namespace platform {
 
-// Returns false and a reason in the user's language when nothing could be started.
-bool launchOnPosix(const QString& target, QString* reason);
+// Settled at once: failed, with a reason in the user's language, when nothing could be started.
+LaunchResult launchOnPosix(const QString& target);
 
 } // namespace platform

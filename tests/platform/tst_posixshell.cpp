@@ -60,6 +60,17 @@ QStringList readRecord(const QString& record)
     return fields;
 }
 
+// The outcome of launching `target` once it is known: a launch through xdg-open is known when
+// xdg-open has ended.
+platform::LaunchResult settledLaunch(const QString& target)
+{
+    platform::LaunchResult result = posix().launch(target);
+    // A result still pending fails the caller's checks of it.
+    [[maybe_unused]] const bool settled =
+        QTest::qWaitFor([&result] { return result.isSettled(); }, 20000);
+    return result;
+}
+
 bool hasVisiblePixel(const QImage& image)
 {
     for (int y = 0; y < image.height(); ++y) {
@@ -683,8 +694,8 @@ void TestPosixShell::launchOpensWithDesktop()
         QVERIFY(writeFile(path(create), "content\n"));
     QVERIFY(QDir::setCurrent(m_dir->path()));
 
-    QString reason;
-    QVERIFY2(posix().launch(withDir(target), &reason), qPrintable(reason));
+    const platform::LaunchResult launched = settledLaunch(withDir(target));
+    QVERIFY2(launched.isStarted(), qPrintable(launched.reason()));
     const QString record = path(QStringLiteral("xdg-open.record"));
     QTRY_VERIFY(QFile::exists(record));
     const QStringList recorded = readRecord(record);
@@ -709,8 +720,8 @@ void TestPosixShell::launchRunsProgramsDirectly()
     else
         QVERIFY(writeRecorderScript(program, record));
 
-    QString reason;
-    QVERIFY2(posix().launch(program, &reason), qPrintable(reason));
+    const platform::LaunchResult launched = settledLaunch(program);
+    QVERIFY2(launched.isStarted(), qPrintable(launched.reason()));
     QTRY_VERIFY(QFile::exists(record));
     // Run in its own folder, with no arguments, and not handed to the desktop.
     QCOMPARE(readRecord(record), QStringList{path(QStringLiteral("apps"))});
@@ -775,8 +786,8 @@ void TestPosixShell::launchDesktopEntry()
     const QString file = path(QStringLiteral("apps/rec.desktop"));
     QVERIFY(writeFile(file, entry.toUtf8(), Executable));
 
-    QString reason;
-    QVERIFY2(posix().launch(file, &reason), qPrintable(reason));
+    const platform::LaunchResult launched = settledLaunch(file);
+    QVERIFY2(launched.isStarted(), qPrintable(launched.reason()));
     QTRY_VERIFY(QFile::exists(record));
     QStringList wanted;
     for (const QString& field : std::as_const(expected))
@@ -811,8 +822,9 @@ void TestPosixShell::launchRefusesDesktopEntry()
     const QString file = path(QStringLiteral("Downloads/x.desktop"));
     QVERIFY(writeFile(file, withDir(entry).toUtf8(),
                       executable ? Executable : QFile::ReadOwner | QFile::WriteOwner));
-    QString reason;
-    QVERIFY(!posix().launch(file, &reason));
+    const platform::LaunchResult launched = settledLaunch(file);
+    QVERIFY(launched.isSettled() && !launched.isStarted());
+    const QString reason = launched.reason();
     QVERIFY2(reason.startsWith(QStringLiteral("无法启动：") + file), qPrintable(reason));
 }
 
@@ -828,8 +840,9 @@ void TestPosixShell::launchReportsMissingTarget_data()
 void TestPosixShell::launchReportsMissingTarget()
 {
     QFETCH(QString, target);
-    QString reason;
-    QVERIFY(!posix().launch(withDir(target), &reason));
+    const platform::LaunchResult launched = settledLaunch(withDir(target));
+    QVERIFY(launched.isSettled() && !launched.isStarted());
+    const QString reason = launched.reason();
     QCOMPARE(reason, QStringLiteral("找不到目标：") + withDir(target));
 }
 
@@ -853,8 +866,9 @@ void TestPosixShell::launchReportsFailedStart()
         target = path(QStringLiteral("broken.sh"));
         QVERIFY(writeFile(target, "#!/no/such/interpreter\n", Executable));
     }
-    QString reason;
-    QVERIFY(!posix().launch(target, &reason));
+    const platform::LaunchResult launched = settledLaunch(target);
+    QVERIFY(launched.isSettled() && !launched.isStarted());
+    const QString reason = launched.reason();
     QCOMPARE(reason, QStringLiteral("无法启动：") + target);
 }
 
