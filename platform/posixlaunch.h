@@ -9,7 +9,8 @@
 
 namespace platform {
 
-// Settled at once: failed, with a reason in the user's language, when nothing could be started.
+// A program or a desktop entry is settled at once; a target handed to xdg-open when xdg-open
+// has ended (its exit status tells whether the desktop could open it) or has run for a moment.
 LaunchResult launchOnPosix(const QString& target);
 
 } // namespace platform

@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QImage>
 #include <QLocale>
+#include <QScopeGuard>
 #include <QStringDecoder>
 #include <QTemporaryDir>
 #include <QTest>
@@ -127,6 +128,8 @@ private Q_SLOTS:
     void launchReportsMissingTarget();
     void launchReportsFailedStart_data();
     void launchReportsFailedStart();
+    void launchThroughXdgOpenWaitsForItsEnd_data();
+    void launchThroughXdgOpenWaitsForItsEnd();
 
 private:
     QString path(const QString& relative) const { return m_dir->filePath(relative); }
@@ -870,6 +873,65 @@ void TestPosixShell::launchReportsFailedStart()
     QVERIFY(launched.isSettled() && !launched.isStarted());
     const QString reason = launched.reason();
     QCOMPARE(reason, QStringLiteral("无法启动：") + target);
+}
+
+// xdg-open tells only by its exit status whether the desktop could open the target (3: no
+// application for the type, which a first-time user meets). The launch returns at once, pending,
+// and is settled when xdg-open ends, or as opened when it keeps running for a while.
+void TestPosixShell::launchThroughXdgOpenWaitsForItsEnd_data()
+{
+    QTest::addColumn<QByteArray>("body"); // of the fake xdg-open, after "#!/bin/sh"
+    QTest::addColumn<bool>("started");
+    QTest::addColumn<QString>("reason"); // %1 is the temp dir
+
+    QTest::newRow("it opened the file") << QByteArray("exit 0") << true << QString();
+    QTest::newRow("it found no file")
+        << QByteArray("exit 2") << false << QStringLiteral("找不到目标：%1/doc.txt");
+    QTest::newRow("no application for the type")
+        << QByteArray("echo 'xdg-open: no method available' >&2; exit 3") << false
+        << QStringLiteral("无法启动：%1/doc.txt（没有可以打开它的程序）");
+    QTest::newRow("the application failed")
+        << QByteArray("exit 4") << false
+        << QStringLiteral("无法启动：%1/doc.txt（打开它的程序未能启动）");
+    QTest::newRow("a syntax error")
+        << QByteArray("exit 1") << false
+        << QStringLiteral("无法启动：%1/doc.txt（xdg-open 结束代码 1）");
+    QTest::newRow("killed") << QByteArray("kill -9 $$") << false
+                            << QStringLiteral("无法启动：%1/doc.txt（xdg-open 异常结束）");
+    // It waits for the application (some desktops do): taken as handed over, and left running.
+    QTest::newRow("still running")
+        << QByteArray("while [ ! -e \"$0.release\" ] && [ -e \"$0\" ]; do sleep 0.05; done; "
+                      ": > \"$0.done\"")
+        << true << QString();
+}
+
+void TestPosixShell::launchThroughXdgOpenWaitsForItsEnd()
+{
+    QFETCH(QByteArray, body);
+    QFETCH(bool, started);
+    QFETCH(QString, reason);
+    const QString opener = path(QStringLiteral("bin/xdg-open"));
+    QVERIFY(writeFile(opener, "#!/bin/sh\n" + body + '\n', Executable));
+    const QString target = path(QStringLiteral("doc.txt"));
+    QVERIFY(writeFile(target, "text"));
+
+    // Told to end whatever happens here (it also ends when its folder goes).
+    auto ended = qScopeGuard([&opener] { writeFile(opener + QStringLiteral(".release"), {}); });
+    platform::LaunchResult result = posix().launch(target);
+    QVERIFY(!result.isSettled());
+    bool told = false;
+    QObject context;
+    result.whenSettled(&context, [&told](bool, const QString&) { told = true; });
+    QTRY_VERIFY_WITH_TIMEOUT(result.isSettled(), 20000);
+
+    QVERIFY(told);
+    QCOMPARE(result.isStarted(), started);
+    QCOMPARE(result.reason(), withDir(reason));
+    if (body.startsWith("while")) {
+        QVERIFY(!QFile::exists(opener + QStringLiteral(".done")));
+        QVERIFY(writeFile(opener + QStringLiteral(".release"), {}));
+        QTRY_VERIFY(QFile::exists(opener + QStringLiteral(".done")));
+    }
 }
 
 QTEST_MAIN(TestPosixShell)
