@@ -2,7 +2,6 @@
 
 #include "platform/instancename.h"
 
-#include <QDir>
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QLockFile>
@@ -35,10 +34,18 @@ bool isToken(const QByteArray& token)
 
 } // namespace
 
-SingleInstance::SingleInstance(const QString& dataFolder, QObject* parent)
-    : QObject(parent), m_name(platform::instanceName(dataFolder))
+SingleInstance::SingleInstance(const QString& dataFolder, QObject* parent) : QObject(parent)
 {
-    QLockFile turn(QDir(QDir::tempPath()).filePath(m_name + QStringLiteral(".lock")));
+    const platform::InstanceAddress address = platform::instanceAddress(dataFolder);
+    m_name = address.server;
+    m_problem = address.problem;
+    if (m_name.isEmpty()) {
+        // No place that only this user's launchers can take: a name anyone may take first is
+        // worth less than none.
+        m_role = Role::Unguarded;
+        return;
+    }
+    QLockFile turn(address.lockFile);
     // Without the turn (it stayed taken), go on all the same: the checks below still hold but
     // for a start at the very same moment.
     turn.tryLock(TurnWaitMs);
@@ -47,6 +54,11 @@ SingleInstance::SingleInstance(const QString& dataFolder, QObject* parent)
 }
 
 SingleInstance::~SingleInstance() = default;
+
+void SingleInstance::addProblem(const QString& problem)
+{
+    m_problem = m_problem.isEmpty() ? problem : m_problem + QStringLiteral("; ") + problem;
+}
 
 // Asks a launcher serving the folder to come to the front. False when none serves it.
 bool SingleInstance::handOver()
@@ -58,11 +70,23 @@ bool SingleInstance::handOver()
         case QLocalSocket::ServerNotFoundError:
         case QLocalSocket::ConnectionRefusedError: // the socket of a launcher that was killed
             return false;
+        case QLocalSocket::SocketAccessError: // not this user's: not a launcher to hand over to
+            m_role = Role::Unguarded;
+            addProblem(socket.errorString());
+            return true;
         default:
             m_role = Role::Refused;
-            m_problem = socket.errorString();
+            addProblem(socket.errorString());
             return true;
         }
+    }
+    // The activation token and the end of this start go to this user's own launcher only.
+    const QString stranger = platform::checkServerUser(socket.socketDescriptor());
+    if (!stranger.isEmpty()) {
+        socket.abort();
+        m_role = Role::Unguarded;
+        addProblem(stranger);
+        return true;
     }
     QByteArray request = RaiseCommand;
     const QByteArray token = qgetenv("XDG_ACTIVATION_TOKEN");
@@ -74,7 +98,7 @@ bool SingleInstance::handOver()
     socket.waitForBytesWritten(WriteTimeoutMs);
     if (socket.bytesToWrite() > 0) {
         m_role = Role::Refused;
-        m_problem = socket.errorString();
+        addProblem(socket.errorString());
         return true;
     }
     socket.disconnectFromServer();
@@ -101,7 +125,7 @@ void SingleInstance::serve()
         return;
     }
     m_role = Role::Unguarded;
-    m_problem = m_server->errorString();
+    addProblem(m_server->errorString());
     delete m_server;
     m_server = nullptr;
 }

@@ -19,6 +19,11 @@ class QLocalSocket;
 // is the moment of deciding: starts on one folder take turns through a short-lived QLockFile,
 // so that two at once cannot both find nobody and both serve (or one remove the other's
 // fresh socket as a leftover).
+//
+// The socket lies where no other user can make names (platform::instanceAddress), and a start
+// hands over only to a launcher of its own user: a name that anyone can compute, in a folder
+// that anyone can write, would let another user's program take the request and so end every
+// start.
 class SingleInstance : public QObject
 {
     Q_OBJECT
@@ -28,17 +33,20 @@ public:
     {
         Primary,   // this process serves the folder: run the launcher
         Secondary, // another launcher serves it and was asked to come to the front: end, 0
-        Refused,   // another launcher serves it but took no request (another user's): end, 1
-        Unguarded, // no launcher found, but this one could not serve: run, with a warning
+        Refused,   // a launcher of this user's serves it but took no request in time: end, 1
+        Unguarded, // this one cannot serve, or the name is not a launcher's of this user's: run,
+                   // with a warning
     };
 
     explicit SingleInstance(const QString& dataFolder, QObject* parent = nullptr);
     ~SingleInstance() override;
 
     Role role() const { return m_role; }
-    // The name other starts connect to (platform::instanceName of the folder).
+    // The name other starts connect to (the server of platform::instanceAddress); empty when
+    // there is no safe place for one.
     QString name() const { return m_name; }
-    // Why the role is Refused or Unguarded, for the user.
+    // Why the role is Refused or Unguarded, or (with any role) what was passed over on the way;
+    // one line for the user, empty when nothing was wrong.
     QString problem() const { return m_problem; }
 
 Q_SIGNALS:
@@ -49,6 +57,7 @@ Q_SIGNALS:
 
 private:
     bool handOver();
+    void addProblem(const QString& problem);
     void serve();
     void takeRequests();
     void readRequest(QLocalSocket* client);

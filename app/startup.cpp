@@ -5,6 +5,7 @@
 #include "need.h"
 #include "platform/datadir.h"
 #include "platform/programdir.h"
+#include "platform/quitsignals.h"
 #include "platform/session.h"
 #include "singleinstance.h"
 
@@ -128,24 +129,37 @@ int ondrelMain(int argc, char** argv, const std::function<void(QWidget&)>& befor
     // Stored picture paths ("./skn/images/...") are relative to the data folder.
     QDir::setCurrent(dataFolder);
 
+    // Asked to end by the system (logout, kill, Ctrl+C), end as the close button ends it: the
+    // socket goes with the launcher, and the exit code says nothing went wrong. Asked before
+    // the window exists, it still ends as soon as the event loop runs.
+    platform::onQuitSignal(&app, [] {
+        if (need::myshow)
+            need::myshow->close();
+        else
+            QCoreApplication::exit(0);
+    });
+
     // Before the window exists: a second start on the same line.db only raises the first.
     SingleInstance instance(dataFolder);
+    const QByteArray folderName = QDir::toNativeSeparators(dataFolder).toLocal8Bit();
+    const QByteArray problem = instance.problem().toLocal8Bit();
     switch (instance.role()) {
     case SingleInstance::Role::Primary:
-        break;
     case SingleInstance::Role::Secondary:
-        return 0;
+        if (!problem.isEmpty())
+            std::fprintf(stderr, "ondrel: %s\n", problem.constData());
+        if (instance.role() == SingleInstance::Role::Secondary)
+            return 0;
+        break;
     case SingleInstance::Role::Refused:
         std::fprintf(stderr, "ondrel: another Ondrel is using %s and does not answer: %s\n",
-                     QDir::toNativeSeparators(dataFolder).toLocal8Bit().constData(),
-                     instance.problem().toLocal8Bit().constData());
+                     folderName.constData(), problem.constData());
         return 1;
     case SingleInstance::Role::Unguarded:
         std::fprintf(stderr,
                      "ondrel: cannot watch %s for other starts (%s); a second start there "
                      "opens a second window\n",
-                     QDir::toNativeSeparators(dataFolder).toLocal8Bit().constData(),
-                     instance.problem().toLocal8Bit().constData());
+                     folderName.constData(), problem.constData());
         break;
     }
 

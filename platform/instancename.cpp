@@ -15,8 +15,8 @@ QString instanceName(const QString& dataFolder)
     // "C:\Ondrel" and "c:\ondrel" are one folder there.
     folder = folder.toCaseFolded();
 #endif
-    // A Unix socket's whole path must fit in 108 bytes (it lies in the temporary folder), so the
-    // folder goes in as a hash: 128 bits of SHA-256 keep different folders apart.
+    // A Unix socket's whole path must fit in 108 bytes (it lies in a runtime or temporary folder),
+    // so the folder goes in as a hash: 128 bits of SHA-256 keep different folders apart.
     const QByteArray hash =
         QCryptographicHash::hash(folder.toUtf8(), QCryptographicHash::Sha256).left(16);
     return QStringLiteral("ondrel-") + QString::fromLatin1(hash.toHex());

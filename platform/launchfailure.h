@@ -16,12 +16,4 @@ inline QString startReason(const QString& target)
     return QStringLiteral("无法启动：") + target;
 }
 
-// Stores the reason, when asked for, and answers the failed launch.
-inline bool fail(QString* reason, const QString& text)
-{
-    if (reason)
-        *reason = text;
-    return false;
-}
-
 } // namespace platform

@@ -3,11 +3,14 @@
 // program (ELF or script) started directly, a desktop entry from its Exec line. Never through
 // a shell.
 
+#include "launchresult.h"
+
 #include <QString>
 
 namespace platform {
 
-// Returns false and a reason in the user's language when nothing could be started.
-bool launchOnPosix(const QString& target, QString* reason);
+// A program or a desktop entry is settled at once; a target handed to xdg-open when xdg-open
+// has ended (its exit status tells whether the desktop could open it) or has run for a moment.
+LaunchResult launchOnPosix(const QString& target);
 
 } // namespace platform

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "launchresult.h"
+
 #include <QImage>
 #include <QString>
 
@@ -50,9 +52,9 @@ public:
     virtual QString expandHome(const QString& path) const = 0;
 
     // Opens a target the way the desktop opens it (a program runs, a document opens in its
-    // application, a web address in the browser). Returns false and a reason in the user's
-    // language when nothing could be started.
-    virtual bool launch(const QString& target, QString* reason) = 0;
+    // application, a web address in the browser). The result tells, at once or later from the
+    // event loop, whether anything was opened, and if not why, in the user's language.
+    virtual LaunchResult launch(const QString& target) = 0;
 };
 
 // The shell of this operating system.

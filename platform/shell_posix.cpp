@@ -84,10 +84,7 @@ public:
         return platform::expandHome(path, QDir::homePath(), PathSyntax::Posix);
     }
 
-    bool launch(const QString& target, QString* reason) override
-    {
-        return launchOnPosix(target, reason);
-    }
+    LaunchResult launch(const QString& target) override { return launchOnPosix(target); }
 };
 
 } // namespace

@@ -204,10 +204,10 @@ public:
         return platform::expandHome(path, QDir::homePath(), PathSyntax::Windows);
     }
 
-    bool launch(const QString& target, QString* reason) override
+    LaunchResult launch(const QString& target) override
     {
         if (target.isEmpty())
-            return fail(reason, missingReason(target));
+            return LaunchResult::failed(missingReason(target));
         // The shell's own separators: a stored path keeps the forward slashes it was dropped
         // with, which the shell does not read as a path everywhere.
         const QString what = looksLikeUrl(target) && !isRootedPath(target, PathSyntax::Windows)
@@ -216,11 +216,12 @@ public:
         ComApartment com;
         const auto result = reinterpret_cast<INT_PTR>(
             ShellExecuteW(nullptr, L"open", wide(what), nullptr, nullptr, SW_SHOWNORMAL));
+        // The shell has done all it will do by now: the result is known at once.
         if (result > 32)
-            return true;
+            return LaunchResult::started();
         if (result == SE_ERR_FNF || result == SE_ERR_PNF)
-            return fail(reason, missingReason(target));
-        return fail(reason, startReason(target));
+            return LaunchResult::failed(missingReason(target));
+        return LaunchResult::failed(startReason(target));
     }
 };
 

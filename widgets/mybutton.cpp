@@ -33,9 +33,12 @@ void MyButton::mycheck()
 {
     if (!sub.filepath)
         return;
-    QString reason;
-    if (!platform::shell().launch(*sub.filepath, &reason))
-        messagebox::launchFailed(window(), *sub.filepath, reason);
+    const QString target = *sub.filepath;
+    platform::shell().launch(target).whenSettled(
+        this, [this, target](bool started, const QString& reason) {
+            if (!started)
+                messagebox::launchFailed(window(), target, reason);
+        });
 }
 
 // The second press of a double click: a button takes it as one more press, and its release

@@ -17,6 +17,7 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPointer>
 #include <QStyle>
 #include <utility>
 
@@ -135,15 +136,24 @@ void myQLabel::priSetText(const QString& name)
 
 void myQLabel::open()
 {
-    QString reason;
-    if (!platform::shell().launch(sub.filepath, &reason)) {
-        messagebox::launchFailed(window(), sub.filepath, reason);
-        return;
-    }
-    // Reported only by an event that launched the item: the after-open action applied on the
-    // first release of a double click would hide the window before the item could open.
-    if (next)
-        Q_EMIT next->launched(sub.filepath);
+    const QString target = sub.filepath;
+    // A target handed to the desktop's opener is known to have opened only once the opener
+    // ends: until then the window stays as it is, and a failure is shown as any other. Told to
+    // the window, which outlives the tile: a search or a delete may remove the tile meanwhile.
+    QWidget* const top = window();
+    const QPointer<line_next> pane = next;
+    platform::shell().launch(target).whenSettled(
+        top, [top, pane, target](bool started, const QString& reason) {
+            if (!started) {
+                messagebox::launchFailed(top, target, reason);
+                return;
+            }
+            // Reported only by an event that launched the item: the after-open action applied
+            // on the first release of a double click would hide the window before the item
+            // could open. Never for a launch that failed.
+            if (pane)
+                Q_EMIT pane->launched(target);
+        });
 }
 
 void myQLabel::launch()

@@ -13,25 +13,34 @@
 #include <QFileInfo>
 #include <QLocalServer>
 #include <QProcess>
+#include <QScopeGuard>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QThread>
 #include <memory>
 #include <vector>
+#ifdef Q_OS_UNIX
+#include <unistd.h>
+#endif
 
 namespace {
 
 constexpr int ProcessTimeoutMs = 30000;
 
-QString helperProgram()
+QString testProgram(const QString& name)
 {
 #ifdef Q_OS_WIN
     const QString suffix = QStringLiteral(".exe");
 #else
     const QString suffix;
 #endif
-    return QDir(QCoreApplication::applicationDirPath())
-        .filePath(QStringLiteral("ondrel_singleinstance_helper") + suffix);
+    return QDir(QCoreApplication::applicationDirPath()).filePath(name + suffix);
+}
+
+QString helperProgram()
+{
+    return testProgram(QStringLiteral("ondrel_singleinstance_helper"));
 }
 
 // A start of the helper on `folder`, with no activation token of its own unless given.
@@ -66,7 +75,7 @@ void stop(QProcess& process, const QString& folder)
         process.kill();
         process.waitForFinished(ProcessTimeoutMs);
     }
-    QLocalServer::removeServer(platform::instanceName(folder));
+    QLocalServer::removeServer(platform::instanceAddress(folder).server);
 }
 
 // A launcher's claim on a folder, served from a thread of its own as a running launcher serves
@@ -109,6 +118,52 @@ private:
     SingleInstance* m_instance = nullptr;
     QStringList m_tokens;
 };
+
+#ifdef Q_OS_UNIX
+// Another user (nobody's id) with a folder of its own and the squatter program
+// (socketsquatter.cpp) where that user can run it. Only root can be another user.
+class Stranger
+{
+public:
+    static constexpr int Id = 65534;
+
+    Stranger()
+    {
+        m_setpriv = QStandardPaths::findExecutable(QStringLiteral("setpriv"));
+        if (::geteuid() != 0 || m_setpriv.isEmpty() || !m_dir.isValid())
+            return;
+        const QString squatter = m_dir.filePath(QStringLiteral("squatter"));
+        const QByteArray own = QFile::encodeName(folder());
+        m_ready = QFile::setPermissions(m_dir.path(), QFile::ReadOwner | QFile::WriteOwner |
+                                                          QFile::ExeOwner | QFile::ReadOther |
+                                                          QFile::ExeOther) &&
+                  QFile::copy(testProgram(QStringLiteral("ondrel_socket_squatter")), squatter) &&
+                  QFile::setPermissions(squatter, QFile::ReadOwner | QFile::ExeOwner |
+                                                      QFile::ReadOther | QFile::ExeOther) &&
+                  QDir().mkdir(folder()) && ::chown(own.constData(), Id, Id) == 0;
+    }
+    bool ready() const { return m_ready; }
+    // A folder that only the other user may write.
+    QString folder() const { return m_dir.filePath(QStringLiteral("own")); }
+
+    // The squatter, run as the other user: "listen PATH" or "connect PATH".
+    std::unique_ptr<QProcess> run(const QString& mode, const QString& path) const
+    {
+        auto process = std::make_unique<QProcess>();
+        process->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        process->start(m_setpriv,
+                       {QStringLiteral("--reuid=%1").arg(Id), QStringLiteral("--regid=%1").arg(Id),
+                        QStringLiteral("--clear-groups"),
+                        m_dir.filePath(QStringLiteral("squatter")), mode, path});
+        return process;
+    }
+
+private:
+    QTemporaryDir m_dir;
+    QString m_setpriv;
+    bool m_ready = false;
+};
+#endif
 
 } // namespace
 
@@ -235,8 +290,7 @@ private Q_SLOTS:
         QVERIFY(first->waitForFinished(ProcessTimeoutMs));
 #ifdef Q_OS_UNIX
         // The case this is about: a socket file that no launcher answers on.
-        QVERIFY(
-            QFileInfo::exists(QDir(QDir::tempPath()).filePath(platform::instanceName(dir.path()))));
+        QVERIFY(QFileInfo::exists(platform::instanceAddress(dir.path()).server));
 #endif
 
         auto next = startHelper(dir.path());
@@ -282,6 +336,82 @@ private Q_SLOTS:
         for (auto& start : starts)
             stop(*start, dir.path());
     }
+
+#ifdef Q_OS_UNIX
+    // Another user's program cannot end a start: the socket name it can compute lies in a
+    // folder it cannot enter, a socket of its own is not handed the request, and nothing it
+    // does reaches the launcher. Before, the start sent its request to whoever listened on
+    // the name in the temporary folder and ended with 0, showing nothing.
+    void anotherUserCannotStopAStart_data()
+    {
+        QTest::addColumn<QString>("squat");
+        QTest::newRow("it listens first on the name in the temporary folder")
+            << QStringLiteral("old name");
+        QTest::newRow("it tries to listen on the launcher's own name")
+            << QStringLiteral("new name");
+        QTest::newRow("its socket stands under the launcher's name")
+            << QStringLiteral("its socket here");
+        QTest::newRow("it connects to the running launcher") << QStringLiteral("knocks");
+    }
+    void anotherUserCannotStopAStart()
+    {
+        QFETCH(QString, squat);
+        const Stranger stranger;
+        if (!stranger.ready())
+            QSKIP("another user needs root and setpriv");
+        QTemporaryDir dir;
+        const QString server = platform::instanceAddress(dir.path()).server;
+        QVERIFY(!server.isEmpty());
+        auto cleanUp = qScopeGuard([&] { QFile::remove(server); });
+
+        std::unique_ptr<QProcess> squatter;
+        if (squat == QLatin1String("old name")) {
+            squatter =
+                stranger.run(QStringLiteral("listen"),
+                             QDir(QDir::tempPath()).filePath(platform::instanceName(dir.path())));
+            QCOMPARE(nextLine(*squatter), QStringLiteral("listening"));
+        } else if (squat == QLatin1String("new name")) {
+            squatter = stranger.run(QStringLiteral("listen"), server);
+            QCOMPARE(nextLine(*squatter), QStringLiteral("failed Permission denied"));
+        } else if (squat == QLatin1String("its socket here")) {
+            // Only root could put it there (or a runtime folder set up wrong): moved in.
+            const QString its = QDir(stranger.folder()).filePath(QStringLiteral("s"));
+            squatter = stranger.run(QStringLiteral("listen"), its);
+            QCOMPARE(nextLine(*squatter), QStringLiteral("listening"));
+            QVERIFY(QFile::rename(its, server));
+            auto start = startHelper(dir.path());
+            const QString role = nextLine(*start);
+            QVERIFY2(role.startsWith(QStringLiteral("unguarded ")), qPrintable(role));
+            QVERIFY2(role.contains(QStringLiteral("served by user %1").arg(Stranger::Id)),
+                     qPrintable(role));
+            QVERIFY(start->waitForFinished(ProcessTimeoutMs));
+            squatter->closeWriteChannel();
+            // Connected to, to ask who it is, and told nothing.
+            QCOMPARE(nextLine(*squatter), QStringLiteral("connections 1 bytes 0"));
+            QVERIFY(squatter->waitForFinished(ProcessTimeoutMs));
+            return;
+        }
+
+        auto first = startHelper(dir.path());
+        QCOMPARE(nextLine(*first), QStringLiteral("primary"));
+        QCOMPARE(platform::instanceAddress(dir.path()).server, server);
+        if (squat == QLatin1String("knocks")) {
+            squatter = stranger.run(QStringLiteral("connect"), server);
+            QCOMPARE(nextLine(*squatter), QStringLiteral("refused Permission denied"));
+        }
+        // The launcher is reached by this user's starts, and by nothing before them.
+        auto later = startHelper(dir.path(), QStringLiteral("ours"));
+        QVERIFY(later->waitForFinished(ProcessTimeoutMs));
+        QCOMPARE(nextLine(*later), QStringLiteral("secondary"));
+        QCOMPARE(nextLine(*first), QStringLiteral("raised ours"));
+        if (squat == QLatin1String("old name")) {
+            squatter->closeWriteChannel();
+            QCOMPARE(nextLine(*squatter), QStringLiteral("connections 0 bytes 0"));
+        }
+        QVERIFY(squatter->waitForFinished(ProcessTimeoutMs));
+        stop(*first, dir.path());
+    }
+#endif
 
 private:
     std::unique_ptr<EnvOverride> m_token;

@@ -14,6 +14,7 @@
 #include <memory>
 #include <vector>
 #ifndef Q_OS_WIN
+#include <csignal>
 #include <unistd.h>
 #endif
 
@@ -41,6 +42,20 @@ void setChecked(const QString& file, const QList<QByteArray>& values)
     }
 }
 
+// The complete lines of `err` that the launcher wrote itself (Qt may add its own, about a
+// missing runtime folder for one).
+QByteArrayList ownLines(const QByteArray& err)
+{
+    QByteArrayList own;
+    QByteArrayList lines = err.split('\n');
+    lines.removeLast(); // not ended yet, or empty
+    for (const QByteArray& line : std::as_const(lines)) {
+        if (line.startsWith("ondrel: "))
+            own.append(line);
+    }
+    return own;
+}
+
 } // namespace
 
 class TestStartup : public QObject
@@ -51,7 +66,7 @@ class TestStartup : public QObject
     static bool serves(const QString& folder)
     {
         QLocalSocket probe;
-        probe.connectToServer(platform::instanceName(folder));
+        probe.connectToServer(platform::instanceAddress(folder).server);
         return probe.waitForConnected(1000);
     }
 
@@ -82,7 +97,7 @@ private Q_SLOTS:
         QVERIFY(p.state() == QProcess::Running); // it is showing its window, not failing
         p.kill();
         p.waitForFinished();
-        QLocalServer::removeServer(platform::instanceName(programDir.path()));
+        QLocalServer::removeServer(platform::instanceAddress(programDir.path()).server);
         QVERIFY(!QFile::exists(elsewhere.filePath(QStringLiteral("line.db"))));
         QVERIFY(!QFile::exists(elsewhere.filePath(QStringLiteral("skn"))));
     }
@@ -108,8 +123,8 @@ private Q_SLOTS:
                 p->waitForFinished();
             }
             // Killed, they leave their sockets behind.
-            QLocalServer::removeServer(platform::instanceName(programDir.path()));
-            QLocalServer::removeServer(platform::instanceName(otherDir.path()));
+            QLocalServer::removeServer(platform::instanceAddress(programDir.path()).server);
+            QLocalServer::removeServer(platform::instanceAddress(otherDir.path()).server);
         });
 
         QProcess* first = start(exe);
@@ -134,6 +149,84 @@ private Q_SLOTS:
         QCOMPARE(later->exitCode(), 0);
         QCOMPARE(next->state(), QProcess::Running);
     }
+
+#ifndef Q_OS_WIN
+    // Asked to end by the system (at logout, by kill, by Ctrl+C or a closed terminal), the
+    // launcher closes as its close button closes it: exit code 0 and its socket gone, so that
+    // nothing of it is left for the next start. Where no folder is safe for a socket it says
+    // so in one line and runs all the same.
+    void quitSignalClosesLikeTheCloseButton_data()
+    {
+        QTest::addColumn<QList<int>>("sent");
+        QTest::addColumn<bool>("safeFolder"); // a private runtime folder, else none at all
+        QTest::newRow("SIGTERM") << QList<int>{SIGTERM} << true;
+        QTest::newRow("SIGINT") << QList<int>{SIGINT} << true;
+        QTest::newRow("SIGHUP") << QList<int>{SIGHUP} << true;
+        // As at a logout, or from timeout(1), which signals the process and then its group.
+        QTest::newRow("SIGTERM and SIGHUP at once") << QList<int>{SIGTERM, SIGHUP} << true;
+        QTest::newRow("SIGTERM twice") << QList<int>{SIGTERM, SIGTERM} << true;
+        QTest::newRow("SIGTERM, no safe folder for the socket") << QList<int>{SIGTERM} << false;
+    }
+    void quitSignalClosesLikeTheCloseButton()
+    {
+        QFETCH(QList<int>, sent);
+        QFETCH(bool, safeFolder);
+        QByteArray err;
+        QTemporaryDir programDir, runtime, temporary;
+        const QString exe = installCopy(programDir);
+        QVERIFY(!exe.isEmpty());
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        if (safeFolder) {
+            env.insert(u"XDG_RUNTIME_DIR"_s, runtime.path());
+        } else {
+            // The user's own folder in the temporary folder is open to others: refused.
+            env.remove(u"XDG_RUNTIME_DIR"_s);
+            env.insert(u"TMPDIR"_s, temporary.path());
+            const QString own = temporary.filePath(u"ondrel-"_s + QString::number(::geteuid()));
+            QVERIFY(QDir().mkdir(own));
+            QVERIFY(QFile::setPermissions(own, QFile::permissions(own) | QFile::ReadOther |
+                                                   QFile::ExeOther));
+        }
+        const QString socket =
+            QDir(runtime.path()).filePath(platform::instanceName(programDir.path()));
+        QProcess p;
+        p.setProcessEnvironment(env);
+        p.start(exe, {});
+        QVERIFY(p.waitForStarted());
+        auto killed = qScopeGuard([&p] {
+            p.kill();
+            p.waitForFinished();
+        });
+        if (safeFolder) {
+            QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(socket), 20000);
+            QLocalSocket probe;
+            probe.connectToServer(socket);
+            QVERIFY(probe.waitForConnected(5000));
+        } else {
+            QTRY_VERIFY_WITH_TIMEOUT(!ownLines(err += p.readAllStandardError()).isEmpty(), 20000);
+        }
+        QCOMPARE(p.state(), QProcess::Running);
+
+        for (const int signal : std::as_const(sent))
+            QCOMPARE(::kill(pid_t(p.processId()), signal), 0);
+
+        QVERIFY(p.waitForFinished(20000));
+        killed.dismiss();
+        QCOMPARE(p.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(p.exitCode(), 0);
+        QVERIFY(!QFile::exists(socket));
+        err += p.readAllStandardError();
+        const QByteArrayList said = ownLines(err);
+        if (safeFolder) {
+            QVERIFY2(said.isEmpty(), err.constData());
+        } else {
+            QCOMPARE(said.size(), 1);
+            QVERIFY2(said.first().startsWith("ondrel: cannot watch ") &&
+                         said.first().contains("is open to other users"),
+                     err.constData());
+        }
+    }
+#endif
 
     void unusableDatabaseEndsStartUpWithAReason_data()
     {

@@ -36,7 +36,10 @@ public:
     QString shortcutTarget(const QString&) override { return {}; }
     QString dropPayload(const QString& text) const override { return text; }
     QString expandHome(const QString& path) const override { return path; }
-    bool launch(const QString&, QString*) override { return false; }
+    platform::LaunchResult launch(const QString&) override
+    {
+        return platform::LaunchResult::failed({});
+    }
 
 private:
     QSize m_size;

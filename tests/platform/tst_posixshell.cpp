@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QImage>
 #include <QLocale>
+#include <QScopeGuard>
 #include <QStringDecoder>
 #include <QTemporaryDir>
 #include <QTest>
@@ -59,6 +60,17 @@ QStringList readRecord(const QString& record)
     for (qsizetype i = 0; i + 1 < parts.size(); ++i)
         fields << QString::fromUtf8(parts[i]);
     return fields;
+}
+
+// The outcome of launching `target` once it is known: a launch through xdg-open is known when
+// xdg-open has ended.
+platform::LaunchResult settledLaunch(const QString& target)
+{
+    platform::LaunchResult result = posix().launch(target);
+    // A result still pending fails the caller's checks of it.
+    [[maybe_unused]] const bool settled =
+        QTest::qWaitFor([&result] { return result.isSettled(); }, 20000);
+    return result;
 }
 
 bool hasVisiblePixel(const QImage& image)
@@ -117,6 +129,8 @@ private Q_SLOTS:
     void launchReportsMissingTarget();
     void launchReportsFailedStart_data();
     void launchReportsFailedStart();
+    void launchThroughXdgOpenWaitsForItsEnd_data();
+    void launchThroughXdgOpenWaitsForItsEnd();
 
 private:
     QString path(const QString& relative) const { return m_dir->filePath(relative); }
@@ -684,8 +698,8 @@ void TestPosixShell::launchOpensWithDesktop()
         QVERIFY(writeFile(path(create), "content\n"));
     QVERIFY(QDir::setCurrent(m_dir->path()));
 
-    QString reason;
-    QVERIFY2(posix().launch(withDir(target), &reason), qPrintable(reason));
+    const platform::LaunchResult launched = settledLaunch(withDir(target));
+    QVERIFY2(launched.isStarted(), qPrintable(launched.reason()));
     const QString record = path(QStringLiteral("xdg-open.record"));
     QTRY_VERIFY(QFile::exists(record));
     const QStringList recorded = readRecord(record);
@@ -710,8 +724,8 @@ void TestPosixShell::launchRunsProgramsDirectly()
     else
         QVERIFY(writeRecorderScript(program, record));
 
-    QString reason;
-    QVERIFY2(posix().launch(program, &reason), qPrintable(reason));
+    const platform::LaunchResult launched = settledLaunch(program);
+    QVERIFY2(launched.isStarted(), qPrintable(launched.reason()));
     QTRY_VERIFY(QFile::exists(record));
     // Run in its own folder, with no arguments, and not handed to the desktop.
     QCOMPARE(readRecord(record), QStringList{path(QStringLiteral("apps"))});
@@ -776,8 +790,8 @@ void TestPosixShell::launchDesktopEntry()
     const QString file = path(QStringLiteral("apps/rec.desktop"));
     QVERIFY(writeFile(file, entry.toUtf8(), Executable));
 
-    QString reason;
-    QVERIFY2(posix().launch(file, &reason), qPrintable(reason));
+    const platform::LaunchResult launched = settledLaunch(file);
+    QVERIFY2(launched.isStarted(), qPrintable(launched.reason()));
     QTRY_VERIFY(QFile::exists(record));
     QStringList wanted;
     for (const QString& field : std::as_const(expected))
@@ -812,8 +826,9 @@ void TestPosixShell::launchRefusesDesktopEntry()
     const QString file = path(QStringLiteral("Downloads/x.desktop"));
     QVERIFY(writeFile(file, withDir(entry).toUtf8(),
                       executable ? Executable : QFile::ReadOwner | QFile::WriteOwner));
-    QString reason;
-    QVERIFY(!posix().launch(file, &reason));
+    const platform::LaunchResult launched = settledLaunch(file);
+    QVERIFY(launched.isSettled() && !launched.isStarted());
+    const QString reason = launched.reason();
     QVERIFY2(reason.startsWith(QStringLiteral("无法启动：") + file), qPrintable(reason));
 }
 
@@ -829,8 +844,9 @@ void TestPosixShell::launchReportsMissingTarget_data()
 void TestPosixShell::launchReportsMissingTarget()
 {
     QFETCH(QString, target);
-    QString reason;
-    QVERIFY(!posix().launch(withDir(target), &reason));
+    const platform::LaunchResult launched = settledLaunch(withDir(target));
+    QVERIFY(launched.isSettled() && !launched.isStarted());
+    const QString reason = launched.reason();
     QCOMPARE(reason, QStringLiteral("找不到目标：") + withDir(target));
 }
 
@@ -854,9 +870,69 @@ void TestPosixShell::launchReportsFailedStart()
         target = path(QStringLiteral("broken.sh"));
         QVERIFY(writeFile(target, "#!/no/such/interpreter\n", Executable));
     }
-    QString reason;
-    QVERIFY(!posix().launch(target, &reason));
+    const platform::LaunchResult launched = settledLaunch(target);
+    QVERIFY(launched.isSettled() && !launched.isStarted());
+    const QString reason = launched.reason();
     QCOMPARE(reason, QStringLiteral("无法启动：") + target);
+}
+
+// xdg-open tells only by its exit status whether the desktop could open the target (3: no
+// application for the type, which a first-time user meets). The launch returns at once, pending,
+// and is settled when xdg-open ends, or as opened when it keeps running for a while.
+void TestPosixShell::launchThroughXdgOpenWaitsForItsEnd_data()
+{
+    QTest::addColumn<QByteArray>("body"); // of the fake xdg-open, after "#!/bin/sh"
+    QTest::addColumn<bool>("started");
+    QTest::addColumn<QString>("reason"); // %1 is the temp dir
+
+    QTest::newRow("it opened the file") << QByteArray("exit 0") << true << QString();
+    QTest::newRow("it found no file")
+        << QByteArray("exit 2") << false << QStringLiteral("找不到目标：%1/doc.txt");
+    QTest::newRow("no application for the type")
+        << QByteArray("echo 'xdg-open: no method available' >&2; exit 3") << false
+        << QStringLiteral("无法启动：%1/doc.txt（没有可以打开它的程序）");
+    QTest::newRow("the application failed")
+        << QByteArray("exit 4") << false
+        << QStringLiteral("无法启动：%1/doc.txt（打开它的程序未能启动）");
+    QTest::newRow("a syntax error")
+        << QByteArray("exit 1") << false
+        << QStringLiteral("无法启动：%1/doc.txt（xdg-open 结束代码 1）");
+    QTest::newRow("killed") << QByteArray("kill -9 $$") << false
+                            << QStringLiteral("无法启动：%1/doc.txt（xdg-open 异常结束）");
+    // It waits for the application (some desktops do): taken as handed over, and left running.
+    QTest::newRow("still running")
+        << QByteArray("while [ ! -e \"$0.release\" ] && [ -e \"$0\" ]; do sleep 0.05; done; "
+                      ": > \"$0.done\"")
+        << true << QString();
+}
+
+void TestPosixShell::launchThroughXdgOpenWaitsForItsEnd()
+{
+    QFETCH(QByteArray, body);
+    QFETCH(bool, started);
+    QFETCH(QString, reason);
+    const QString opener = path(QStringLiteral("bin/xdg-open"));
+    QVERIFY(writeFile(opener, "#!/bin/sh\n" + body + '\n', Executable));
+    const QString target = path(QStringLiteral("doc.txt"));
+    QVERIFY(writeFile(target, "text"));
+
+    // Told to end whatever happens here (it also ends when its folder goes).
+    auto ended = qScopeGuard([&opener] { writeFile(opener + QStringLiteral(".release"), {}); });
+    platform::LaunchResult result = posix().launch(target);
+    QVERIFY(!result.isSettled());
+    bool told = false;
+    QObject context;
+    result.whenSettled(&context, [&told](bool, const QString&) { told = true; });
+    QTRY_VERIFY_WITH_TIMEOUT(result.isSettled(), 20000);
+
+    QVERIFY(told);
+    QCOMPARE(result.isStarted(), started);
+    QCOMPARE(result.reason(), withDir(reason));
+    if (body.startsWith("while")) {
+        QVERIFY(!QFile::exists(opener + QStringLiteral(".done")));
+        QVERIFY(writeFile(opener + QStringLiteral(".release"), {}));
+        QTRY_VERIFY(QFile::exists(opener + QStringLiteral(".done")));
+    }
 }
 
 QTEST_MAIN(TestPosixShell)

@@ -311,8 +311,8 @@ private Q_SLOTS:
             expected = u"started|"_s + target;
         }
         QFile::remove(logFolder + u"/marker.log"_s);
-        QString reason;
-        QVERIFY2(platform::systemShell().launch(target, &reason), qPrintable(reason));
+        const platform::LaunchResult launched = platform::systemShell().launch(target);
+        QVERIFY2(launched.isStarted(), qPrintable(launched.reason()));
         QTRY_VERIFY_WITH_TIMEOUT(!markerLines(logFolder).isEmpty(), 20000);
         QCOMPARE(markerLines(logFolder).value(0).compare(expected, Qt::CaseInsensitive), 0);
     }
@@ -321,9 +321,10 @@ private Q_SLOTS:
     {
         QTemporaryDir dir;
         const QString missing = dir.filePath(u"gone.exe"_s);
-        QString reason;
-        QVERIFY(!platform::systemShell().launch(missing, &reason));
-        QCOMPARE(reason, u"找不到目标："_s + missing);
+        // The shell's answer is known at once.
+        const platform::LaunchResult launched = platform::systemShell().launch(missing);
+        QVERIFY(launched.isSettled() && !launched.isStarted());
+        QCOMPARE(launched.reason(), u"找不到目标："_s + missing);
     }
 
     void plainPathLosesItsLineEnd()

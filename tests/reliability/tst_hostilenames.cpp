@@ -208,8 +208,9 @@ void TestHostileNames::storedAndLaunchedExactlyOrRefused()
     QCOMPARE(picturesBelow(), QStringList{QStringLiteral("prog/") + item->icon.mid(2)});
     QCOMPARE(QImage(item->icon).size(), QSize(48, 48));
 
-    QString reason;
-    QVERIFY2(shell.launch(item->filepath, &reason), qPrintable(reason));
+    platform::LaunchResult launched = shell.launch(item->filepath);
+    QTRY_VERIFY(launched.isSettled());
+    QVERIFY2(launched.isStarted(), qPrintable(launched.reason()));
     const QString record = m_dir->filePath(QStringLiteral("record"));
     QTRY_VERIFY(QFile::exists(record));
     QFile recorded(record);

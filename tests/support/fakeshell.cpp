@@ -46,13 +46,10 @@ QString FakeShell::expandHome(const QString& path) const
     return platform::expandHome(path, QDir::homePath(), platform::hostPathSyntax());
 }
 
-bool FakeShell::launch(const QString& target, QString* reason)
+// Settled at once, as the Windows shell's launches are.
+platform::LaunchResult FakeShell::launch(const QString& target)
 {
     launched.append(target);
-    if (failLaunch) {
-        if (reason)
-            *reason = launchFailure;
-        return false;
-    }
-    return true;
+    return failLaunch ? platform::LaunchResult::failed(launchFailure)
+                      : platform::LaunchResult::started();
 }

@@ -19,7 +19,7 @@ public:
     ShortcutTarget resolveShortcut(const QString& path) override;
     QString dropPayload(const QString& text) const override;
     QString expandHome(const QString& path) const override;
-    bool launch(const QString& target, QString* reason) override;
+    platform::LaunchResult launch(const QString& target) override;
 
     QStringList launched;                  // every target asked to launch, in order
     QHash<QString, QString> shortcuts;     // .lnk path -> target

@@ -2,7 +2,9 @@
 // The item tile: opening its item as the options say, the after-open action, a failed launch,
 // deleting and renaming through its menu, plain-text names and the picture drawn from a
 // captured icon whose path holds quotes and style sheet punctuation.
+#include "envoverride.h"
 #include "panehelpers.h"
+#include "platform/shell.h"
 #include "widgets/mybutton.h"
 
 #include <QAction>
@@ -10,6 +12,7 @@
 #include <QMenu>
 #include <QPixmap>
 #include <QPointer>
+#include <QScopeGuard>
 #include <QTextDocument>
 #include <QToolTip>
 
@@ -293,6 +296,95 @@ private Q_SLOTS:
         QVERIFY(!box.buttons.isEmpty());
         QVERIFY(w->isVisible());
         QVERIFY(!w->isMinimized());
+    }
+
+    // Through the system's own shell, with a stand-in for xdg-open first on PATH that ends
+    // when told to. xdg-open says only by its exit status whether the desktop could open the
+    // file (3: no application for its type, as a first-time user meets it). Until it ends
+    // nothing is known and nothing happens; a failure then shows the box and takes no
+    // after-open action; a success takes it, as does an xdg-open that keeps running a while.
+    void openingThroughTheDesktopOpener_data()
+    {
+        QTest::addColumn<int>("exitCode");
+        QTest::addColumn<After>("after");
+        QTest::addColumn<bool>("endsFirst"); // told to end before the outcome is looked for
+        QTest::addColumn<bool>("opens");
+        QTest::newRow("no application for the type, minimise after")
+            << 3 << After::Minimise << true << false;
+        QTest::newRow("no application for the type, close after")
+            << 3 << After::Close << true << false;
+        QTest::newRow("opened, minimise after") << 0 << After::Minimise << true << true;
+        QTest::newRow("opened, close after") << 0 << After::Close << true << true;
+        QTest::newRow("still running, minimise after") << 0 << After::Minimise << false << true;
+    }
+    void openingThroughTheDesktopOpener()
+    {
+        QFETCH(int, exitCode);
+        QFETCH(After, after);
+        QFETCH(bool, endsFirst);
+        QFETCH(bool, opens);
+#ifdef Q_OS_WIN
+        QSKIP("xdg-open belongs to the POSIX shell");
+#endif
+        const QString opener = f->path(QStringLiteral("bin/xdg-open"));
+        QVERIFY(QDir().mkpath(f->path(QStringLiteral("bin"))));
+        {
+            QFile script(opener);
+            QVERIFY(script.open(QIODevice::WriteOnly));
+            script.write(
+                "#!/bin/sh\nwhile [ ! -e \"$0.release\" ] && [ -e \"$0\" ]; do sleep 0.05; done\n"
+                ": > \"$0.done\"\nexit " +
+                QByteArray::number(exitCode) + '\n');
+            script.close();
+            QVERIFY(script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+        }
+        const EnvOverride path("PATH", QFile::encodeName(f->path(QStringLiteral("bin"))) + ':' +
+                                           qgetenv("PATH"));
+        platform::setShell(nullptr);
+        auto fakeAgain = qScopeGuard([this] { platform::setShell(&f->shell); });
+        const auto release = [&opener] {
+            QFile mark(opener + QStringLiteral(".release"));
+            return mark.open(QIODevice::WriteOnly);
+        };
+        // Told to end whatever happens here (it also ends when its folder goes).
+        auto ended = qScopeGuard([&release] { release(); });
+        const QString target = f->pathOfNewFile(QStringLiteral("notes.txt"));
+        addItem(*f, QStringLiteral("notes"), 1, target);
+        MyWindow* w = f->startShown();
+        QVERIFY(w);
+        clickMarker(0);
+        need::getSet = flagsFor(Mode::Single, after);
+        myQLabel* tile = categoryPane(0)->tiles().value(0);
+        QVERIFY(tile);
+
+        QTest::mouseClick(tile, Qt::LeftButton);
+
+        QVERIFY(messagebox::shown().isEmpty());
+        QVERIFY(w->isVisible());
+        QVERIFY(!w->isMinimized());
+        if (endsFirst)
+            QVERIFY(release());
+        if (opens) {
+            if (after == After::Minimise)
+                QTRY_VERIFY_WITH_TIMEOUT(w->isMinimized(), 20000);
+            else
+                QTRY_VERIFY_WITH_TIMEOUT(!w->isVisible(), 20000);
+            QVERIFY(messagebox::shown().isEmpty());
+        } else {
+            QTRY_COMPARE_WITH_TIMEOUT(messagebox::shown().size(), 1, 20000);
+            const messagebox::Shown box = messagebox::shown().first();
+            QCOMPARE(box.title, QStringLiteral("打开失败"));
+            QVERIFY2(box.text.contains(target), qPrintable(box.text));
+            QVERIFY2(box.text.contains(QStringLiteral("没有可以打开它的程序")),
+                     qPrintable(box.text));
+            QCOMPARE(box.parent, w);
+            QVERIFY(w->isVisible());
+            QVERIFY(!w->isMinimized());
+        }
+        if (!endsFirst)
+            QVERIFY(!QFile::exists(opener + QStringLiteral(".done")));
+        QVERIFY(release());
+        QTRY_VERIFY(QFile::exists(opener + QStringLiteral(".done")));
     }
 
     void menuEntriesAndCancel()
