@@ -27,7 +27,8 @@ InstanceAddress instanceAddress(const QString& dataFolder);
 
 // Whether the process at the other end of the connected local socket `socketDescriptor` (a
 // QLocalSocket's) runs as this user: empty when it does, else why it does not, or why that
-// could not be told. A request is handed to no one else.
+// could not be told. A request is handed to no one else. On Windows it is always empty: there
+// the pipe's access list keeps other users out of the launcher's own pipe.
 QString checkServerUser(qintptr socketDescriptor);
 
 } // namespace platform
