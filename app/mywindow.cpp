@@ -14,6 +14,7 @@
 #include "widgets/menulabels.h"
 #include "widgets/mybutton.h"
 #include "widgets/myqlabel.h"
+#include "widgets/pointer.h"
 #include "widgets/popupmenu.h"
 
 #include <QApplication>
@@ -152,23 +153,25 @@ bool MyWindow::eventFilter(QObject* watched, QEvent* event)
     case QEvent::MouseMove:
         if (old_pos) {
             const QPoint now = static_cast<QMouseEvent*>(event)->globalPosition().toPoint();
+            bool startsNow = false;
             if (dragPress) {
                 // Not on the press: a press on a tile that goes no further is the tile's click,
                 // and a move handed to the window system takes the release away from it.
-                if ((now - *dragPress).manhattanLength() < QApplication::startDragDistance())
+                if (!pointer::isDrag(*dragPress, now))
                     break;
                 dragPress.reset();
-                // A Wayland window cannot place itself; an X11 window manager moves it as it
-                // moves every window. Either has the pointer from here to the release.
-                if (systemMove && systemMove()) {
-                    old_pos.reset();
-                    break;
-                }
+                startsNow = true;
             }
-            // No one to ask: the window follows the pointer itself, from the press on.
+            // The window follows the pointer from the press on. On the move that starts the drag
+            // it catches up with the pointer's travel so far, so that a window system taking the
+            // drag over from here keeps the press's place under the pointer.
             const QPoint delta = now - *old_pos;
             move(x() + delta.x(), y() + delta.y());
             old_pos = now;
+            // A Wayland window cannot place itself; an X11 window manager moves it as it moves
+            // every window. Either has the pointer from here to the release.
+            if (startsNow && systemMove && systemMove())
+                old_pos.reset();
         }
         break;
     default:
