@@ -140,8 +140,19 @@ bool MyWindow::eventFilter(QObject* watched, QEvent* event)
         return event->type() == QEvent::KeyPress &&
                keynav::searchKey(*this, static_cast<QKeyEvent*>(event));
     }
+    if (watched != this) {
+        // A child window closing gives the pointer back: what it left meanwhile is hovered no
+        // more.
+        if (event->type() == QEvent::Hide)
+            pointer::refreshHover(this);
+        return false;
+    }
     QMainWindow::eventFilter(watched, event);
     switch (event->type()) {
+    case QEvent::WindowActivate:
+        // Back from a modal window (a message box, say): the same.
+        pointer::refreshHover(this);
+        break;
     case QEvent::MouseButtonPress:
         old_pos = static_cast<QMouseEvent*>(event)->globalPosition().toPoint();
         dragPress = old_pos;
@@ -185,6 +196,8 @@ template <class Child> void MyWindow::openChild(Child* child)
     // Transient first: where the compositor places windows (Wayland) it then knows whose the
     // child is, and GNOME and KDE centre it over us; where we may place it, winmove does.
     attachTo(child, this);
+    // To hear it close (installed again, the filter is still called once).
+    child->installEventFilter(this);
     child->show();
     child->winmove(this);
 }
