@@ -14,6 +14,7 @@
 #include "widgets/menulabels.h"
 #include "widgets/mybutton.h"
 #include "widgets/myqlabel.h"
+#include "widgets/pointer.h"
 #include "widgets/popupmenu.h"
 
 #include <QApplication>
@@ -139,8 +140,19 @@ bool MyWindow::eventFilter(QObject* watched, QEvent* event)
         return event->type() == QEvent::KeyPress &&
                keynav::searchKey(*this, static_cast<QKeyEvent*>(event));
     }
+    if (watched != this) {
+        // A child window closing gives the pointer back: what it left meanwhile is hovered no
+        // more.
+        if (event->type() == QEvent::Hide)
+            pointer::refreshHover(this);
+        return false;
+    }
     QMainWindow::eventFilter(watched, event);
     switch (event->type()) {
+    case QEvent::WindowActivate:
+        // Back from a modal window (a message box, say): the same.
+        pointer::refreshHover(this);
+        break;
     case QEvent::MouseButtonPress:
         old_pos = static_cast<QMouseEvent*>(event)->globalPosition().toPoint();
         dragPress = old_pos;
@@ -152,23 +164,25 @@ bool MyWindow::eventFilter(QObject* watched, QEvent* event)
     case QEvent::MouseMove:
         if (old_pos) {
             const QPoint now = static_cast<QMouseEvent*>(event)->globalPosition().toPoint();
+            bool startsNow = false;
             if (dragPress) {
                 // Not on the press: a press on a tile that goes no further is the tile's click,
                 // and a move handed to the window system takes the release away from it.
-                if ((now - *dragPress).manhattanLength() < QApplication::startDragDistance())
+                if (!pointer::isDrag(*dragPress, now))
                     break;
                 dragPress.reset();
-                // A Wayland window cannot place itself; an X11 window manager moves it as it
-                // moves every window. Either has the pointer from here to the release.
-                if (systemMove && systemMove()) {
-                    old_pos.reset();
-                    break;
-                }
+                startsNow = true;
             }
-            // No one to ask: the window follows the pointer itself, from the press on.
+            // The window follows the pointer from the press on. On the move that starts the drag
+            // it catches up with the pointer's travel so far, so that a window system taking the
+            // drag over from here keeps the press's place under the pointer.
             const QPoint delta = now - *old_pos;
             move(x() + delta.x(), y() + delta.y());
             old_pos = now;
+            // A Wayland window cannot place itself; an X11 window manager moves it as it moves
+            // every window. Either has the pointer from here to the release.
+            if (startsNow && systemMove && systemMove())
+                old_pos.reset();
         }
         break;
     default:
@@ -182,6 +196,8 @@ template <class Child> void MyWindow::openChild(Child* child)
     // Transient first: where the compositor places windows (Wayland) it then knows whose the
     // child is, and GNOME and KDE centre it over us; where we may place it, winmove does.
     attachTo(child, this);
+    // To hear it close (installed again, the filter is still called once).
+    child->installEventFilter(this);
     child->show();
     child->winmove(this);
 }

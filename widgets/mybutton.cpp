@@ -3,6 +3,7 @@
 #include "dialogs/messagebox.h"
 #include "droppath.h"
 #include "platform/shell.h"
+#include "pointer.h"
 #include "widgetcontext.h"
 
 #include <QDragEnterEvent>
@@ -10,6 +11,7 @@
 #include <QIcon>
 #include <QMouseEvent>
 #include <QPixmap>
+#include <utility>
 
 MyButton::MyButton(const WidgetContext& context) : QPushButton(nullptr), m_context(&context)
 {
@@ -39,6 +41,38 @@ void MyButton::mycheck()
             if (!started)
                 messagebox::launchFailed(window(), target, reason);
         });
+}
+
+void MyButton::mousePressEvent(QMouseEvent* event)
+{
+    m_press.reset();
+    m_dragged = false;
+    if (event->button() == Qt::LeftButton)
+        m_press = event->globalPosition().toPoint();
+    QPushButton::mousePressEvent(event);
+}
+
+void MyButton::mouseMoveEvent(QMouseEvent* event)
+{
+    if (m_press && pointer::isDrag(*m_press, event->globalPosition().toPoint())) {
+        m_press.reset();
+        m_dragged = true;
+    }
+    if (m_dragged) {
+        // No longer shown pressed, even back over the slot: its release clicks nothing.
+        setDown(false);
+        event->accept();
+        return;
+    }
+    QPushButton::mouseMoveEvent(event);
+}
+
+void MyButton::mouseReleaseEvent(QMouseEvent* event)
+{
+    m_press.reset();
+    if (event->button() == Qt::LeftButton && std::exchange(m_dragged, false))
+        setDown(false); // the button then takes the release as one that clicks nothing
+    QPushButton::mouseReleaseEvent(event);
 }
 
 // The second press of a double click: a button takes it as one more press, and its release

@@ -3,6 +3,7 @@
 #include "core/item.h"
 
 #include <QPushButton>
+#include <optional>
 
 struct WidgetContext;
 
@@ -33,6 +34,9 @@ Q_SIGNALS:
     void dropped(const Item& item);
 
 protected:
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dragMoveEvent(QDragMoveEvent* event) override;
@@ -40,4 +44,8 @@ protected:
 
 private:
     const WidgetContext* m_context = nullptr;
+    // Where the held left press was (global), and whether it has gone the drag distance since:
+    // a drag is no click, wherever it ends.
+    std::optional<QPoint> m_press;
+    bool m_dragged = false;
 };

@@ -8,6 +8,7 @@
 #include "line_next.h"
 #include "menulabels.h"
 #include "platform/shell.h"
+#include "pointer.h"
 #include "popupmenu.h"
 #include "storage/mysqlite.h"
 #include "widgetcontext.h"
@@ -189,6 +190,8 @@ void myQLabel::focusOutEvent(QFocusEvent* event)
 void myQLabel::mousePressEvent(QMouseEvent* event)
 {
     m_inDoubleClick = false;
+    m_press = event->globalPosition().toPoint();
+    m_dragged = false;
     // The mouse takes over: a tile focused from the keyboard shows its border no longer.
     const WidgetContext* given = context();
     if (given && given->navigator && qobject_cast<myQLabel*>(QApplication::focusWidget()))
@@ -200,8 +203,25 @@ void myQLabel::mousePressEvent(QMouseEvent* event)
 // A double click arrives as press, release, double click, release. Its first release opens the
 // item in single-click mode and its double click in double-click mode; the release that ends it
 // opens nothing, so a double click starts the item once in either mode.
+// The moves of a held press: the window follows them once they go the drag distance, and the
+// press is then a drag of the window, not a click of the tile.
+void myQLabel::mouseMoveEvent(QMouseEvent* event)
+{
+    if (m_press && pointer::isDrag(*m_press, event->globalPosition().toPoint())) {
+        m_press.reset();
+        m_dragged = true;
+    }
+    // Not taken: the window moves with them.
+    QLabel::mouseMoveEvent(event);
+}
+
 void myQLabel::mouseReleaseEvent(QMouseEvent* event)
 {
+    m_press.reset();
+    if (std::exchange(m_dragged, false)) {
+        m_inDoubleClick = false;
+        return;
+    }
     if (std::exchange(m_inDoubleClick, false))
         return;
     if (event->button() == Qt::LeftButton && options().opensOnSingleClick())

@@ -4,6 +4,7 @@
 
 #include <QLabel>
 #include <QPixmap>
+#include <optional>
 
 class LaunchOptions;
 class QMenu;
@@ -53,6 +54,7 @@ public Q_SLOTS:
 protected:
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
@@ -72,4 +74,7 @@ private:
     bool m_pictureLoaded = false;
     // Set by the second press of a double click, cleared by its release (and by any press).
     bool m_inDoubleClick = false;
+    // Where the held press was (global); none once it has become a window drag.
+    std::optional<QPoint> m_press;
+    bool m_dragged = false; // the held press moved the window: its release opens nothing
 };

@@ -1,6 +1,7 @@
 #include "popupmenu.h"
 
 #include "menulabels.h"
+#include "pointer.h"
 
 #include <QAction>
 #include <QIcon>
@@ -51,9 +52,12 @@ void exec(QMenu* menu, const QPoint& globalPos)
                 break;
             }
         }
-        return;
+    } else {
+        menu->exec(globalPos);
     }
-    menu->exec(globalPos);
+    // The menu held the pointer: what it left meanwhile (the widget the menu was opened on, or
+    // whatever its entry's work left under the old position) must not keep its hover look.
+    pointer::refreshHoverEverywhere();
 }
 
 void chooseNext(const QString& label)

@@ -446,14 +446,17 @@ private Q_SLOTS:
         ui::sendMouse(receiver, QEvent::MouseButtonRelease, end, button, Qt::NoButton);
         QCOMPARE(w->old_pos.has_value(), dragStaysAfterRelease);
         QCOMPARE(w->pos(), moves ? start + (end - press) : start);
-        // Only the tile acts on the release: a single click opens its item.
-        QCOMPARE(f.shell.launched.size(), target == u"tile"_s ? 1 : 0);
+        // The release still reaches the tile, but a press that moved the window is no click:
+        // nothing is opened.
+        QVERIFY(f.shell.launched.isEmpty());
         QVERIFY(!w->isMinimized());
     }
 
     // Where the window system moves windows itself (Wayland, an X11 window manager), a drag is
     // handed to it once the pointer has left the press by the drag distance; before that the
-    // press may still be a click. Where it refuses, the window follows the pointer itself.
+    // press may still be a click. The window first catches up with the pointer's travel so far,
+    // so that it keeps the press's offset under the pointer. Where the window system refuses,
+    // the window follows the pointer itself.
     void systemMove_data()
     {
         QTest::addColumn<QString>("target");
@@ -467,15 +470,16 @@ private Q_SLOTS:
         const int d = QApplication::startDragDistance();
         const QList<QPoint> drag{{2, 1}, {d + 5, 3}, {d + 40, -12}};
         QTest::newRow("accepted on the banner: the window system moves the window")
-            << u"banner"_s << Qt::LeftButton << drag << true << 1 << QPoint() << 0;
+            << u"banner"_s << Qt::LeftButton << drag << true << 1 << QPoint(d + 5, 3) << 0;
         QTest::newRow("accepted on a right-button drag")
-            << u"banner"_s << Qt::RightButton << drag << true << 1 << QPoint() << 0;
+            << u"banner"_s << Qt::RightButton << drag << true << 1 << QPoint(d + 5, 3) << 0;
         QTest::newRow("refused: the window follows the pointer from the press")
             << u"banner"_s << Qt::LeftButton << drag << false << 1 << QPoint(d + 40, -12) << 0;
         QTest::newRow("refused on a right-button drag")
             << u"banner"_s << Qt::RightButton << drag << false << 1 << QPoint(d + 40, -12) << 0;
         QTest::newRow("exactly the drag distance is a drag")
-            << u"banner"_s << Qt::LeftButton << QList<QPoint>{{d, 0}} << true << 1 << QPoint() << 0;
+            << u"banner"_s << Qt::LeftButton << QList<QPoint>{{d, 0}} << true << 1 << QPoint(d, 0)
+            << 0;
         QTest::newRow("a press that goes less than the drag distance asks nothing")
             << u"banner"_s << Qt::LeftButton << QList<QPoint>{{d - 1, 0}, {0, d - 1}} << true << 0
             << QPoint() << 0;
@@ -554,8 +558,9 @@ private Q_SLOTS:
                           Qt::NoButton);
         }
         QCOMPARE(asks, 2);
-        // Only the refused second drag moved the window, by the pointer's whole travel.
-        QCOMPARE(w->pos(), start + far * 3);
+        // The accepted first drag moved the window only to catch up with the pointer's first
+        // move; the refused second one by the pointer's whole travel.
+        QCOMPARE(w->pos(), start + far + far * 3);
     }
 
     // Qt delivers a double click as press, release, double click, release: the double click

@@ -5,7 +5,9 @@
 #include "envoverride.h"
 #include "panehelpers.h"
 #include "platform/shell.h"
+#include "uihelpers.h"
 #include "widgets/mybutton.h"
+#include "widgets/pointer.h"
 
 #include <QAction>
 #include <QImage>
@@ -231,30 +233,100 @@ private Q_SLOTS:
         QCOMPARE(w->isVisible(), !(tileLaunched && after == After::Close));
     }
 
-    void leftPressReleasedElsewhereStillOpens_data()
+    // A press that has gone the drag distance is a drag, not a click, wherever it is released:
+    // on a tile it moved the window (by itself, or handed to the window system), on a slot it
+    // moves nothing. Neither opens anything, in either open mode.
+    void aPressThatBecameADragOpensNothing_data()
     {
-        QTest::addColumn<QString>("releaseAt");
-        QTest::newRow("over another tile") << QStringLiteral("tile");
-        QTest::newRow("outside the window") << QStringLiteral("outside");
+        QTest::addColumn<Target>("target");
+        QTest::addColumn<Mode>("mode");
+        QTest::addColumn<bool>("doubleClick"); // the drag is the second press of a double click
+        QTest::addColumn<QPoint>("travel");    // of the pointer, from the press to the release
+        QTest::addColumn<bool>("systemMoves"); // the window system takes the drag on
+        QTest::addColumn<int>("launches");
+
+        const int d = QApplication::startDragDistance();
+        const QPoint drag(d + 5, 3);
+        const std::pair<const char*, Mode> modes[] = {{"single-click mode", Mode::Single},
+                                                      {"double-click mode", Mode::Double}};
+        for (const auto& [modeName, mode] : modes) {
+            const int clickLaunches = mode == Mode::Single ? 1 : 0;
+            QTest::addRow("tile, %s, a click", modeName)
+                << Target::Tile << mode << false << QPoint() << false << clickLaunches;
+            QTest::addRow("tile, %s, a shaking hand is still a click", modeName)
+                << Target::Tile << mode << false << QPoint(2, -1) << false << clickLaunches;
+            QTest::addRow("tile, %s, the window follows the drag", modeName)
+                << Target::Tile << mode << false << drag << false << 0;
+            QTest::addRow("tile, %s, the window system moves the window", modeName)
+                << Target::Tile << mode << false << drag << true << 0;
+            QTest::addRow("tile, %s, released far outside the window", modeName)
+                << Target::Tile << mode << false << QPoint(-400, -300) << false << 0;
+            QTest::addRow("tile, %s, a double click", modeName)
+                << Target::Tile << mode << true << QPoint() << false << 1;
+            // The slots ignore the open modes: a click always launches.
+            QTest::addRow("slot, %s, a click", modeName)
+                << Target::Slot << mode << false << QPoint() << false << 1;
+            QTest::addRow("slot, %s, a shaking hand is still a click", modeName)
+                << Target::Slot << mode << false << QPoint(2, -1) << false << 1;
+            QTest::addRow("slot, %s, dragged and released over the slot", modeName)
+                << Target::Slot << mode << false << QPoint(d, 0) << false << 0;
+            QTest::addRow("slot, %s, dragged off the slot", modeName)
+                << Target::Slot << mode << false << QPoint(-200, -5) << false << 0;
+        }
+        // Opened on its double click, before the second press moves at all.
+        QTest::newRow("tile, double-click mode, the second press of a double click drags")
+            << Target::Tile << Mode::Double << true << drag << false << 1;
+        QTest::newRow("tile, single-click mode, the second press of a double click drags")
+            << Target::Tile << Mode::Single << true << drag << false << 1;
     }
-    void leftPressReleasedElsewhereStillOpens()
+    void aPressThatBecameADragOpensNothing()
     {
-        QFETCH(QString, releaseAt);
+        QFETCH(Target, target);
+        QFETCH(Mode, mode);
+        QFETCH(bool, doubleClick);
+        QFETCH(QPoint, travel);
+        QFETCH(bool, systemMoves);
+        QFETCH(int, launches);
+        addItem(*f, QStringLiteral("bottomButton2"), Cid::Slots, QStringLiteral("/opt/slot"));
         MyWindow* w = startWithTiles({QStringLiteral("first"), QStringLiteral("second")});
         QVERIFY(w);
-        const QList<myQLabel*> tiles = categoryPane(0)->tiles();
-        QCOMPARE(tiles.size(), 2);
-        QTRY_COMPARE(w->childAt(inWindow(tiles[1], tiles[1]->rect().center())), tiles[1]);
-        QCOMPARE(w->childAt(inWindow(tiles[0], tiles[0]->rect().center())), tiles[0]);
-        const QPoint release = releaseAt == QLatin1String("tile")
-                                   ? inWindow(tiles[1], tiles[1]->rect().center())
-                                   : QPoint(-20, -20);
+        need::getSet = flagsFor(mode, After::None);
+        int asks = 0;
+        w->systemMove = [&] {
+            ++asks;
+            return systemMoves;
+        };
+        QWidget* pressed = target == Target::Tile
+                               ? static_cast<QWidget*>(categoryPane(0)->tiles().value(0))
+                               : w->findChild<MyButton*>(QStringLiteral("bottomButton2"));
+        QVERIFY(pressed);
+        QTRY_COMPARE(w->childAt(inWindow(pressed, pressed->rect().center())), pressed);
+        const QString expected =
+            target == Target::Tile ? QStringLiteral("/opt/first") : QStringLiteral("/opt/slot");
 
-        QTest::mousePress(w->windowHandle(), Qt::LeftButton, {},
-                          inWindow(tiles[0], tiles[0]->rect().center()));
-        QTest::mouseRelease(w->windowHandle(), Qt::LeftButton, {}, release);
+        const QPoint start = w->pos();
+        const QPoint press = pressed->mapToGlobal(pressed->rect().center());
+        if (doubleClick) {
+            ui::sendMouse(pressed, QEvent::MouseButtonPress, press, Qt::LeftButton, Qt::LeftButton);
+            ui::sendMouse(pressed, QEvent::MouseButtonRelease, press, Qt::LeftButton, Qt::NoButton);
+            ui::sendMouse(pressed, QEvent::MouseButtonDblClick, press, Qt::LeftButton,
+                          Qt::LeftButton);
+        } else {
+            ui::sendMouse(pressed, QEvent::MouseButtonPress, press, Qt::LeftButton, Qt::LeftButton);
+        }
+        if (!travel.isNull())
+            ui::sendMouse(pressed, QEvent::MouseMove, press + travel, Qt::NoButton, Qt::LeftButton);
+        // The release goes to the widget that had the press, as Qt delivers it; one handed to
+        // the window system may still come back late.
+        ui::sendMouse(pressed, QEvent::MouseButtonRelease, press + travel, Qt::LeftButton,
+                      Qt::NoButton);
 
-        QCOMPARE(f->shell.launched, QStringList{QStringLiteral("/opt/first")});
+        QCOMPARE(f->shell.launched, QStringList(launches, expected));
+        const bool windowDrag = target == Target::Tile && pointer::isDrag(press, press + travel);
+        QCOMPARE(asks, windowDrag ? 1 : 0);
+        // A window that moves itself keeps the press's place under the pointer.
+        QCOMPARE(w->pos(), windowDrag ? start + travel : start);
+        QVERIFY(messagebox::shown().isEmpty());
     }
 
     void failedLaunchWarnsAndKeepsTheWindow_data()
