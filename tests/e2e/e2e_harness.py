@@ -195,8 +195,9 @@ class Desktop:
 
         runtime = os.path.join(workdir, "runtime")
         os.makedirs(runtime, mode=0o700)
-        # The launcher's socket goes to the temporary folder, and a launcher stopped by a
-        # signal leaves it there: keep it in the scenario's own folder.
+        # The launcher's socket and lock go to the runtime folder (the temporary one when
+        # that is unset), and whatever a killed launcher leaves there stays in the scenario's
+        # own folders.
         temporary = os.path.join(workdir, "tmp")
         os.makedirs(temporary, mode=0o700)
         self.env = {key: value for key, value in os.environ.items()
