@@ -6,6 +6,7 @@
 #include "dialogs/fset.h"
 #include "dialogs/fsupport.h"
 #include "dialogs/winmove.h"
+#include "intake/writetosqlite.h"
 #include "need.h"
 #include "storage/launchoptionsstore.h"
 #include "storage/mysqlite.h"
@@ -16,6 +17,7 @@
 #include "widgets/myqlabel.h"
 #include "widgets/pointer.h"
 #include "widgets/popupmenu.h"
+#include "widgets/windownotice.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -75,14 +77,22 @@ WidgetContext MyWindow::widgetContext()
     WidgetContext context;
     context.database = need::mysqlite;
     context.intake = [](const QString& text, const DropContainer& where) {
-        return need::writetosqlite(text, where.cid, where.name);
+        return intake::take(*need::mysqlite, text, where.cid, where.name);
     };
+    context.notify = [this](const QString& text) { showNotice(text); };
     context.options = &need::options;
     context.askName = [this](const NameRequest& request, QWidget* target) {
         askName(request, target);
     };
     context.navigator = this;
     return context;
+}
+
+void MyWindow::showNotice(const QString& text)
+{
+    if (!m_notice)
+        m_notice = new WindowNotice(stackedWidget);
+    m_notice->showNotice(text);
 }
 
 MyWindow::~MyWindow()

@@ -22,6 +22,7 @@
 class QMenu;
 class line;
 class line_next;
+class WindowNotice;
 
 // The launcher's one main window: title bar, search row, page tabs, five pages and the bottom
 // bar, built in a fixed order of steps. It gives the header rows, panes, tiles and slots what
@@ -128,6 +129,8 @@ private:
 
     // What the rows, panes, tiles and slots are built with.
     WidgetContext widgetContext();
+    // Tells the user, over the bottom of the pages, why a drop stored nothing.
+    void showNotice(const QString& text);
     // A tile opened its item: the after-open action of the launch options.
     void afterOpen();
     // Category `ID` was opened from `chosen` (-1: closed): the others close.
@@ -143,6 +146,7 @@ private:
 
     WidgetContext m_widgets = widgetContext();
     QAction* m_pinyinAction = nullptr; // the main menu's "拼音搜索", made with the menu
+    WindowNotice* m_notice = nullptr;  // made with the first notice
     QList<CategoryRecord> m_unmade;
     // The rows of the fixed pages and the slots, read once at start-up until they are placed.
     QHash<int, QList<Item>> m_fixedRows;

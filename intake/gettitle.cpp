@@ -310,7 +310,7 @@ QString titleFromPage(const QByteArray& page, const std::optional<QString>& dete
     static const QRegularExpression title(QStringLiteral("<title>(.*)</title>"));
     const QRegularExpressionMatch match = title.match(text);
     if (!match.hasMatch())
-        throw OndrelError(QStringLiteral("the page has no title"));
+        throw NoTitleError(QStringLiteral("the page has no title"));
     return readableTitle(match.captured(1));
 }
 

@@ -1,11 +1,21 @@
 #pragma once
 
+#include "core/ondrelerror.h"
+
 #include <QByteArray>
 #include <QString>
 #include <chrono>
 #include <optional>
 
 namespace intake {
+
+// The page was read, but holds no title element on one line: the intake tells the user so
+// rather than that the page could not be reached.
+class NoTitleError : public OndrelError
+{
+public:
+    using OndrelError::OndrelError;
+};
 
 // The text of a web page's first one-line <title> element, fetched twice as the launcher
 // always has (see gettitle.cpp). Throws OndrelError on every failure.
@@ -38,7 +48,7 @@ QString pageDecoder(const QByteArray& page, const QByteArray& contentType,
 
 // The title in `page`: the first one-line <title>...</title> of the decoded text, greedy, with
 // its character references decoded and the white space at both ends removed. Throws
-// OndrelError when there is none.
+// NoTitleError when there is none.
 QString titleFromPage(const QByteArray& page, const std::optional<QString>& detectorAnswer,
                       const QByteArray& contentType = {});
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/dropoutcome.h"
 #include "core/item.h"
 
 #include <QString>
@@ -15,5 +16,10 @@ namespace intake {
 // what was written before it (a captured PNG) stays.
 std::optional<Item> writetosqlite(MySqlite& db, const QString& filepath, int cid,
                                   const std::optional<QString>& name = std::nullopt);
+
+// The same intake for a drop target: never throws. A failure is reported on stderr with its
+// details, and the outcome says in the user's terms why nothing was stored.
+DropOutcome take(MySqlite& db, const QString& filepath, int cid,
+                 const std::optional<QString>& name = std::nullopt) noexcept;
 
 } // namespace intake

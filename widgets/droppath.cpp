@@ -6,22 +6,42 @@
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QMimeData>
+#include <QStringList>
 
 namespace {
 
-// Answers a copy (or, where the source offers none, a link), never the move a source may
-// propose: a file manager deletes what it was told has moved.
-bool answerAsCopy(QDropEvent* event)
+// A copy where the source offers one, else a link; never the move a source may propose: a
+// file manager deletes what it was told has moved.
+std::optional<Qt::DropAction> copyOrLink(const QDropEvent* event)
 {
     for (Qt::DropAction action : {Qt::CopyAction, Qt::LinkAction}) {
-        if (event->possibleActions() & action) {
-            event->setDropAction(action);
-            event->accept();
-            return true;
-        }
+        if (event->possibleActions() & action)
+            return action;
+    }
+    return std::nullopt;
+}
+
+bool answerAsCopy(QDropEvent* event)
+{
+    if (const auto action = copyOrLink(event)) {
+        event->setDropAction(*action);
+        event->accept();
+        return true;
     }
     event->ignore();
     return false;
+}
+
+void refuse(QDropEvent* event)
+{
+    event->setDropAction(Qt::IgnoreAction);
+    event->ignore();
+}
+
+void tell(const Notify& notify, const QString& text)
+{
+    if (notify && !text.isEmpty())
+        runGuarded([&] { notify(text); });
 }
 
 } // namespace
@@ -31,15 +51,101 @@ void acceptDrag(QDragMoveEvent* event)
     answerAsCopy(event);
 }
 
-void receiveDrop(QDropEvent* event, const DropIntake& intake, const DropContainer& container,
-                 const std::function<void(const Item&)>& show)
+QStringList dropEntries(const QString& droppedText)
 {
-    const QString text = platform::shell().dropPayload(event->mimeData()->text());
-    if (text.isEmpty() || !answerAsCopy(event) || !intake)
+    const platform::Shell& shell = platform::shell();
+    QStringList lines;
+    for (QString line : droppedText.split(QLatin1Char('\n'))) {
+        if (line.endsWith(QLatin1Char('\r')))
+            line.chop(1);
+        if (!line.trimmed().isEmpty())
+            lines.append(line);
+    }
+    if (lines.size() <= 1) {
+        const QString entry = shell.dropPayload(droppedText);
+        return entry.isEmpty() ? QStringList{} : QStringList{entry};
+    }
+    QStringList entries;
+    for (const QString& line : lines)
+        entries.append(shell.dropPayload(line));
+    return entries;
+}
+
+QString notStoredReason(NotStored why)
+{
+    switch (why) {
+    case NotStored::NothingNamed:
+        return QStringLiteral("拖入的不是文件、文件夹或以 http:// 或 https:// 开头的网址");
+    case NotStored::ShortcutToNothing:
+        return QStringLiteral("快捷方式没有指向文件或文件夹");
+    case NotStored::ShortcutUnreadable:
+        return QStringLiteral("读不出快捷方式指向哪里");
+    case NotStored::PageUnreachable:
+        return QStringLiteral("打不开这个网页");
+    case NotStored::PageWithoutTitle:
+        return QStringLiteral("网页没有标题");
+    case NotStored::NoIcon:
+        return QStringLiteral("读不到文件的图标");
+    case NotStored::NotSaved:
+        return QStringLiteral("无法写入 line.db");
+    case NotStored::OneItemPerSlot:
+        return QStringLiteral("每个快速启动位只能放一个项目");
+    }
+    return {};
+}
+
+QString dropNotice(int stored, const std::vector<NotStored>& refused)
+{
+    if (refused.empty())
+        return {};
+    // Each reason once, in the order met: ten files without icons need one "why".
+    QStringList reasons;
+    for (NotStored why : refused) {
+        const QString reason = notStoredReason(why);
+        if (!reasons.contains(reason))
+            reasons.append(reason);
+    }
+    const QString why = reasons.join(QStringLiteral("；"));
+    const int count = int(refused.size());
+    if (stored > 0)
+        return QStringLiteral("已添加 %1 项，%2 项未添加：%3").arg(stored).arg(count).arg(why);
+    if (count > 1)
+        return QStringLiteral("%1 项都未添加：%2").arg(count).arg(why);
+    return QStringLiteral("未添加：%1").arg(why);
+}
+
+void receiveDrop(QDropEvent* event, const DropIntake& intake, const DropContainer& container,
+                 const std::function<void(const Item&)>& show, const Notify& notify)
+{
+    // A drag that offers only a move was refused on entering already.
+    if (!copyOrLink(event) || !intake) {
+        refuse(event);
         return;
-    runGuarded([&] {
-        const std::optional<Item> item = intake(text, container);
-        if (item)
-            show(*item);
-    });
+    }
+    const QStringList entries = dropEntries(event->mimeData()->text());
+    std::vector<NotStored> refused;
+    if (entries.isEmpty())
+        refused.push_back(NotStored::NothingNamed);
+    else if (container.cid == Cid::Slots && entries.size() > 1)
+        refused.push_back(NotStored::OneItemPerSlot);
+
+    int stored = 0;
+    if (refused.empty()) {
+        for (const QString& entry : entries) {
+            // The intake never throws; should it all the same, that entry is not stored.
+            DropOutcome outcome = DropOutcome::refused(NotStored::NotSaved);
+            runGuarded([&] { outcome = intake(entry, container); });
+            if (!outcome.item) {
+                refused.push_back(outcome.why);
+                continue;
+            }
+            ++stored;
+            runGuarded([&] { show(*outcome.item); });
+        }
+    }
+    if (stored > 0)
+        answerAsCopy(event);
+    else
+        refuse(event);
+    tell(notify, dropNotice(stored, refused));
 }

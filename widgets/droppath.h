@@ -1,10 +1,12 @@
 #pragma once
 
+#include "core/dropoutcome.h"
 #include "core/item.h"
 
 #include <QString>
 #include <functional>
 #include <optional>
+#include <vector>
 
 class QDragMoveEvent;
 class QDropEvent;
@@ -20,18 +22,33 @@ struct DropContainer
     static DropContainer slot(const QString& slotName) { return {Cid::Slots, slotName}; }
 };
 
-// Stores a dropped text (already decoded) in `where`: the stored record, or none when the text
-// names nothing usable. Throws when storing fails.
-using DropIntake =
-    std::function<std::optional<Item>(const QString& text, const DropContainer& where)>;
+// Stores one dropped text (already decoded) in `where`, and says what became of it. Never
+// throws: a failure is an outcome.
+using DropIntake = std::function<DropOutcome(const QString& text, const DropContainer& where)>;
 
-// The one way a drop becomes an item, for every drop target: decodes the drop's text, hands
-// it to `intake` for `container`, and hands the stored record to `show` (the target adds its
-// tile or binds its slot). A text that names nothing once decoded is refused and never reaches
-// the intake; every failure (a page without a title, a locked line.db...) is reported on stderr
-// and ends the drop there, with nothing shown.
+// Shows the user a short notice that goes by itself (why a drop stored nothing).
+using Notify = std::function<void(const QString& text)>;
+
+// The texts a drop is made of: one for a drop of one line (a file manager ends it with a line
+// end, which is kept for the intake to judge), one per line for a drop of several lines, each
+// decoded; blank lines name nothing and are left out.
+QStringList dropEntries(const QString& droppedText);
+
+// The one way a drop becomes items, for every drop target: takes the drop's texts
+// (dropEntries), hands each in order to `intake` for `container`, and hands every stored record
+// to `show` (the target adds its tile or binds its slot). A slot holds one item, so a drop of
+// several onto a slot is refused whole. The drag source is told "copy" when at least one item
+// was stored, and is refused otherwise; whatever stored nothing is told through `notify`, with
+// the reason.
 void receiveDrop(QDropEvent* event, const DropIntake& intake, const DropContainer& container,
-                 const std::function<void(const Item&)>& show);
+                 const std::function<void(const Item&)>& show, const Notify& notify);
+
+// The notice for a drop that stored `stored` items and refused the others for `refused`, in
+// the order dropped; empty when nothing was refused.
+QString dropNotice(int stored, const std::vector<NotStored>& refused);
+
+// The user's words for one reason.
+QString notStoredReason(NotStored why);
 
 // Every drag that enters a drop target is welcome, whatever it carries, as a copy: an item
 // only points at its target, and a drag source told "moved" may delete its file. A drag that

@@ -159,11 +159,14 @@ void line::dropEvent(QDropEvent* event)
 {
     QMainWindow::dropEvent(event);
     // The category stays as it is: a tile added to a collapsed category waits in its hidden pane.
-    receiveDrop(event, m_context->intake, DropContainer::items(ID), [this](const Item& item) {
-        if (pane) {
-            pane->newico(item);
-            refreshpanetitle(pane->tileCount());
-        }
-        Q_EMIT dropped(item);
-    });
+    receiveDrop(
+        event, m_context->intake, DropContainer::items(ID),
+        [this](const Item& item) {
+            if (pane) {
+                pane->newico(item);
+                refreshpanetitle(pane->tileCount());
+            }
+            Q_EMIT dropped(item);
+        },
+        m_context->notify);
 }

@@ -336,9 +336,12 @@ void line_next::dragMoveEvent(QDragMoveEvent* event)
 
 void line_next::dropEvent(QDropEvent* event)
 {
-    receiveDrop(event, m_context->intake, DropContainer::items(ID), [this](const Item& item) {
-        newico(item);
-        refreshpanetitle();
-        Q_EMIT dropped(item);
-    });
+    receiveDrop(
+        event, m_context->intake, DropContainer::items(ID),
+        [this](const Item& item) {
+            newico(item);
+            refreshpanetitle();
+            Q_EMIT dropped(item);
+        },
+        m_context->notify);
 }

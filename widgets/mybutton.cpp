@@ -95,9 +95,11 @@ void MyButton::dragMoveEvent(QDragMoveEvent* event)
 void MyButton::dropEvent(QDropEvent* event)
 {
     // A later drop replaces the slot's item: the row stored under the slot's name is updated.
-    receiveDrop(event, m_context->intake, DropContainer::slot(objectName()),
-                [this](const Item& item) {
-                    conncheck(item);
-                    Q_EMIT dropped(item);
-                });
+    receiveDrop(
+        event, m_context->intake, DropContainer::slot(objectName()),
+        [this](const Item& item) {
+            conncheck(item);
+            Q_EMIT dropped(item);
+        },
+        m_context->notify);
 }

@@ -24,6 +24,7 @@ struct WidgetContext
 
     MySqlite* database = nullptr;
     DropIntake intake; // the intake, which stores what is dropped
+    Notify notify;     // tells the user why a drop stored nothing
     // The launch options in force, read at every click: the settings dialog changes them.
     const LaunchOptions* options = nullptr;
     AskName askName;

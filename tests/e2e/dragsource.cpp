@@ -9,6 +9,9 @@
 // It prints "dropped <action>" and exits once the target has finished handling the drop (its
 // XdndFinished, or Wayland's dnd_finished, arrived), or "nothing-dropped" when the drag ended
 // without a drop: the caller waits for that line instead of guessing how long the target needs.
+// Under X11 a target that took the drop and then refused it (XdndFinished without its
+// "accepted" flag) gives "refused": Qt's own drag reports the action the target last offered,
+// as if the drop had been taken, so the flag is read from the message itself.
 //
 // With --select it drags nothing: it holds TEXT as the X11 primary selection (what a middle
 // press pastes), prints "selected" and runs until it is killed.
@@ -20,8 +23,62 @@
 #include <QUrl>
 #include <QWidget>
 #include <cstdio>
+#include <cstdlib>
+#include <memory>
+#ifdef ONDREL_E2E_XCB
+#include <QAbstractNativeEventFilter>
+#include <QtGui/qguiapplication_platform.h>
+#include <xcb/xcb.h>
+#endif
 
 namespace {
+
+#ifdef ONDREL_E2E_XCB
+// Notes whether the target's XdndFinished said it accepted the drop.
+class FinishedWatcher : public QAbstractNativeEventFilter
+{
+public:
+    explicit FinishedWatcher(xcb_connection_t* connection)
+    {
+        static const char name[] = "XdndFinished";
+        xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(
+            connection, xcb_intern_atom(connection, 0, sizeof name - 1, name), nullptr);
+        if (reply) {
+            m_finished = reply->atom;
+            std::free(reply);
+        }
+    }
+
+    bool nativeEventFilter(const QByteArray& type, void* message, qintptr*) override
+    {
+        if (type != "xcb_generic_event_t")
+            return false;
+        const auto* event = static_cast<const xcb_generic_event_t*>(message);
+        if ((event->response_type & 0x7f) == XCB_CLIENT_MESSAGE) {
+            const auto* client = static_cast<const xcb_client_message_event_t*>(message);
+            if (m_finished != XCB_ATOM_NONE && client->type == m_finished)
+                refused = (client->data.data32[1] & 1) == 0;
+        }
+        return false; // Qt goes on handling it
+    }
+
+    bool refused = false;
+
+private:
+    xcb_atom_t m_finished = XCB_ATOM_NONE;
+};
+
+FinishedWatcher* finishedWatcher = nullptr;
+#endif
+
+bool refusedByTarget()
+{
+#ifdef ONDREL_E2E_XCB
+    return finishedWatcher && finishedWatcher->refused;
+#else
+    return false;
+#endif
+}
 
 class DragSource : public QWidget
 {
@@ -58,7 +115,8 @@ protected:
         // afterwards. Qt deletes the drag when the target's XdndFinished arrives, so leaving
         // earlier would take the payload away from a target still reading it.
         const QString line = QStringLiteral("dropped %1").arg(int(action));
-        connect(drag, &QObject::destroyed, this, [line] { report(line); });
+        connect(drag, &QObject::destroyed, this,
+                [line] { report(refusedByTarget() ? QStringLiteral("refused") : line); });
     }
 
 private:
@@ -87,6 +145,14 @@ int usage()
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
+#ifdef ONDREL_E2E_XCB
+    std::unique_ptr<FinishedWatcher> watcher;
+    if (auto* x11 = app.nativeInterface<QNativeInterface::QX11Application>()) {
+        watcher = std::make_unique<FinishedWatcher>(x11->connection());
+        finishedWatcher = watcher.get();
+        app.installNativeEventFilter(watcher.get());
+    }
+#endif
     const QStringList args = QCoreApplication::arguments().mid(1);
 
     if (args.size() == 2 && args.at(0) == QLatin1String("--select")) {

@@ -306,7 +306,8 @@ class Desktop:
         `text` as text/plain or `urls` as a URL list, with the key `hold` held down (Shift
         asks for a move). Returns once the target has finished handling the drop (or the drag
         ended without one), with what the source reported: "dropped N", N the Qt::DropAction
-        the target answered (1 copy, 2 move, 4 link). `landed`, when given, tells whether the
+        the target answered (1 copy, 2 move, 4 link), or "refused" when the target took the
+        drop and then refused it (X11 only). `landed`, when given, tells whether the
         target has taken a drop whose source never finished."""
         out = self._drag_once(target, text, urls, hold)
         # The drag's pauses are fixed: on a loaded machine the X server may see the release

@@ -14,7 +14,7 @@ import traceback
 import unittest
 
 from e2e_harness import (ARTIFACTS, GB2312_TITLE, ICONIFY_WM, IMAGES, TITLE, UTF8_TITLE,
-                         Desktop, Launcher, WebServer, missing_tools, png_size, wait_until,
+                         Desktop, Launcher, WebServer, missing_tools, near, png_size, wait_until,
                          write_executable, write_png)
 
 SEEDED = ["常用软件", "不常用软件", "常用网址", "文件夹"]
@@ -87,6 +87,21 @@ class Scenario(unittest.TestCase):
         before = len(self.ondrel.items())
         return self.desktop.drag(self.ondrel.at(point),
                                  landed=lambda: len(self.ondrel.items()) != before, **payload)
+
+    def refuse_drop_on(self, point, **payload):
+        """A drag to `point` that the window takes and then refuses."""
+        out = self.desktop.drag(self.ondrel.at(point), expect_drop=False, **payload)
+        if out == "nothing-dropped":  # the release came too early (see Desktop.drag)
+            out = self.desktop.drag(self.ondrel.at(point), expect_drop=False, **payload)
+        self.assertEqual(out, "refused", "the drag source is told the drop was refused")
+
+    def expect_notice(self, text):
+        """The notice over the bottom of the page shows `text` on one line. It goes after a
+        few seconds, so it is looked for at once."""
+        x, y, w, h = self.ondrel.rect(self.ondrel.layout.page_rect())
+        wait_until(lambda: self.desktop.find_text(
+            (x, y + h - 60, w, 60), text, color="#333333", background_at=(x + 10, y + h - 9)),
+            "the notice to say " + text, timeout=4)
 
     def header_title(self, index):
         return self.ondrel.rect(self.ondrel.layout.header_rect(index))
@@ -303,7 +318,8 @@ class WebAndFolderDrops(Scenario):
         self.ondrel.click(layout.tab(1))
         self.expect_header(2, "常用网址 {0}")
         before = self.ondrel.items()
-        self.drop_on(layout.header(2), text=self.web.url("/notitle.html"))
+        self.refuse_drop_on(layout.header(2), text=self.web.url("/notitle.html"))
+        self.expect_notice("未添加：网页没有标题")
         self.assertIn("/notitle.html", [p for p, _ in self.web.requests])
         self.assertEqual(self.ondrel.items(), before)
         self.expect_header(2, "常用网址 {0}")
@@ -589,13 +605,43 @@ class AboutWindow(Scenario):
         self.desktop.wait_window_gone("关于")
 
 
-class DesktopEntriesAndSeveralFiles(Scenario):
-    def test_several_files_store_nothing_and_a_desktop_entry_runs_its_exec(self):
+class RefusedDrops(Scenario):
+    """What stores nothing is refused, and the window says why in a notice that goes by
+    itself, never in a box that blocks."""
+    NOTICE = (0xff, 0xf6, 0xd5)
+
+    def notice_shows(self):
+        # Inside the notice, just above its bottom border, at its left.
+        x, y, w, h = self.ondrel.rect(self.ondrel.layout.page_rect())
+        return near(self.desktop.screenshot().pixel(x + 10, y + h - 9), self.NOTICE, 8)
+
+    def test_refused_drops_store_nothing_and_are_told(self):
         layout = self.start()
-        several = [self.make_file("one.txt"), self.make_file("two.txt")]
-        self.drop_on(layout.header(0), urls=several)
+        self.assertFalse(self.notice_shows())
+        self.refuse_drop_on(layout.header(1), text="www.example.com")
+        wait_until(self.notice_shows, "the notice to show")
         self.assertEqual(self.ondrel.items(), [])
-        self.expect_header(0, "常用软件 {0}")
+        self.expect_header(1, "不常用软件 {0}")
+        # Not modal: the window goes on answering while the notice shows.
+        self.ondrel.click(layout.header(1))
+        self.expect_expanded(1)
+        wait_until(lambda: not self.notice_shows(), "the notice to go by itself", timeout=15)
+
+        several = [self.make_file("a.txt"), self.make_file("b.txt")]
+        self.refuse_drop_on(layout.slot(2), urls=several)
+        self.expect_notice("未添加：每个快速启动位只能放一个项目")
+        self.assertEqual(self.ondrel.items(), [])
+
+
+class DesktopEntriesAndSeveralFiles(Scenario):
+    def test_several_files_become_items_and_a_desktop_entry_runs_its_exec(self):
+        layout = self.start()
+        several = [self.make_file("two.txt"), self.make_file("one.txt")]
+        self.drop_on(layout.header(0), urls=several)
+        wait_until(lambda: len(self.ondrel.items()) == 2, "both files to be stored")
+        self.assertEqual([(name, cid, path) for _, name, cid, _, _, path in self.ondrel.items()],
+                         [("two", 1, several[0]), ("one", 1, several[1])])
+        self.expect_header(0, "常用软件 {2}")
 
         icon = os.path.join(self.ondrel.files, "tool-icon.png")
         write_png(icon, 32, 32, lambda x, y: (200, 40 + 6 * x, 30 + 6 * y, 255))
@@ -606,8 +652,8 @@ class DesktopEntriesAndSeveralFiles(Scenario):
             'Exec="%s" --from-entry "two words; \\\\$HOME" 100%%%% %%f' % self.ondrel.recorder,
             ""]))
         self.drop_on(layout.header(0), urls=[entry])
-        self.expect_header(0, "常用软件 {1}")
-        [(_, name, cid, stored_icon, kind, filepath)] = self.ondrel.items()
+        self.expect_header(0, "常用软件 {3}")
+        *_, (_, name, cid, stored_icon, kind, filepath) = self.ondrel.items()
         self.assertEqual((name, cid, stored_icon, kind, filepath),
                          ("Rec Tool", 1, "./skn/images/1/Rec Tool.png", 1, entry))
 

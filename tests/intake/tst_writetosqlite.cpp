@@ -10,6 +10,7 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QImage>
+#include <QRegularExpression>
 #include <QTcpServer>
 #include <QTemporaryDir>
 #include <QTest>
@@ -52,6 +53,8 @@ private Q_SLOTS:
     void shortcuts();
     void failuresStoreNothing_data();
     void failuresStoreNothing();
+    void takeSaysWhyNothingWasStored_data();
+    void takeSaysWhyNothingWasStored();
 
 private:
     // Replaces {src} by the folder of dropped files and {closed} by a port nobody listens on.
@@ -406,6 +409,82 @@ void TestWriteToSqlite::failuresStoreNothing()
         return;
     }
     QVERIFY(allItems().isEmpty());
+}
+
+// A drop target tells the user why a drop stored nothing: the intake's outcome names the cause
+// in the user's terms, for what it returned nothing for as for what failed.
+void TestWriteToSqlite::takeSaysWhyNothingWasStored_data()
+{
+    QTest::addColumn<QString>("fault");
+    QTest::addColumn<QString>("dropped");
+    QTest::addColumn<QList<CannedReply>>("replies"); // for {page}
+    QTest::addColumn<int>("why");                    // -1: stored
+
+    const QList<CannedReply> none;
+    const auto row = [](const char* name, const QString& fault, const QString& dropped,
+                        const QList<CannedReply>& replies,
+                        int why) { QTest::newRow(name) << fault << dropped << replies << why; };
+    row("a file is stored", {}, u"{src}/report.txt"_s, none, -1);
+    row("a missing file", {}, u"{src}/gone.txt"_s, none, int(NotStored::NothingNamed));
+    row("an address without a scheme", {}, u"www.example.com"_s, none,
+        int(NotStored::NothingNamed));
+    row("several lines", {}, u"{src}/report.txt\n{src}/other.txt"_s, none,
+        int(NotStored::NothingNamed));
+    row("a shortcut to nothing", u"shortcut"_s, u"{src}/Nothing.lnk"_s, none,
+        int(NotStored::ShortcutToNothing));
+    row("a shortcut that cannot be read", u"unreadable"_s, u"{src}/Nothing.lnk"_s, none,
+        int(NotStored::ShortcutUnreadable));
+    row("a refused connection", {}, u"http://127.0.0.1:{closed}/"_s, none,
+        int(NotStored::PageUnreachable));
+    row("a missing page", {}, u"{page}"_s, {{404, {}, "<title>Not found</title>", -1, 0}},
+        int(NotStored::PageUnreachable));
+    row("a page without a title", {}, u"{page}"_s, {page("<p>none</p>"), page("<p>none</p>")},
+        int(NotStored::PageWithoutTitle));
+    row("a page with an empty title", {}, u"{page}"_s,
+        {page("<title></title>"), page("<title> </title>")}, int(NotStored::PageWithoutTitle));
+    row("an icon that cannot be captured", u"icon"_s, u"{src}/report.txt"_s, none,
+        int(NotStored::NoIcon));
+    row("a store that fails", u"store"_s, u"{src}/Music"_s, none, int(NotStored::NotSaved));
+}
+
+void TestWriteToSqlite::takeSaysWhyNothingWasStored()
+{
+    QFETCH(QString, fault);
+    QFETCH(QString, dropped);
+    QFETCH(QList<CannedReply>, replies);
+    QFETCH(int, why);
+
+    HttpTestServer server(replies);
+    QString text = expand(dropped).replace(u"{page}"_s, server.url(u"/p"_s));
+    if (fault == u"shortcut"_s || fault == u"unreadable"_s) {
+        QFile link(text);
+        QVERIFY(link.open(QIODevice::WriteOnly));
+        m_shell->shortcuts.insert(text, QString());
+        m_shell->failShortcut = fault == u"unreadable"_s;
+    }
+    m_shell->failIcon = fault == u"icon"_s;
+    if (fault == u"store"_s)
+        QVERIFY(dbfiles::exec(m_dir->filePath(u"line.db"_s), "DROP TABLE line_next"));
+    // Failures are reported on stderr with their details.
+    const bool failure = why == int(NotStored::ShortcutUnreadable) ||
+                         why == int(NotStored::PageUnreachable) || why == int(NotStored::NoIcon) ||
+                         why == int(NotStored::NotSaved) ||
+                         (why == int(NotStored::PageWithoutTitle) && !replies.isEmpty() &&
+                          !replies.first().body.contains("<title>"));
+    if (failure)
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(u"."_s));
+
+    const DropOutcome outcome = intake::take(*m_db, text, 2);
+
+    if (why < 0) {
+        QVERIFY(outcome.item);
+        QCOMPARE(allItems(), QList<Item>{*outcome.item});
+        return;
+    }
+    QVERIFY(!outcome.item);
+    QCOMPARE(int(outcome.why), why);
+    if (fault != u"store"_s)
+        QVERIFY(allItems().isEmpty());
 }
 
 QTEST_MAIN(TestWriteToSqlite)

@@ -13,13 +13,13 @@
 // returns: whether the drag was accepted on entering (what the drag manager asks before it
 // delivers the drop at all), or whether the drop itself was accepted.
 
-struct DropOutcome
+struct DropAnswers
 {
     bool acceptedOnEnter = false;
     bool acceptedOnDrop = false;
 };
 
-inline DropOutcome deliverDrop(QWidget* target, const QMimeData& mime)
+inline DropAnswers deliverDrop(QWidget* target, const QMimeData& mime)
 {
     const QPoint at = target->rect().center();
     QDragEnterEvent enter(at, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);

@@ -32,6 +32,8 @@ QString FakeShell::shortcutTarget(const QString& path)
 
 platform::Shell::ShortcutTarget FakeShell::resolveShortcut(const QString& path)
 {
+    if (failShortcut)
+        throw OndrelError(QStringLiteral("cannot read the shortcut %1").arg(path));
     return {shortcuts.value(path), shortcutNames.value(path)};
 }
 

@@ -28,6 +28,7 @@ public:
     QSet<QString> ownNames;  // paths whose display name is a name of its own (a desktop entry)
     bool failLaunch = false; // launches fail with `launchFailure`
     QString launchFailure = QStringLiteral("没有关联的程序");
-    bool failIcon = false; // icon capture fails
+    bool failIcon = false;     // icon capture fails
+    bool failShortcut = false; // shortcuts cannot be read
     QRgb iconColour = qRgba(0x11, 0x22, 0x33, 0xff);
 };

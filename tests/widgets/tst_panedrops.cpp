@@ -6,9 +6,12 @@
 #include "widgets/mybutton.h"
 
 #include <QHostAddress>
+#include <QLabel>
+#include <QRegularExpression>
 #include <QTcpServer>
 
 using namespace panes;
+using namespace Qt::StringLiterals;
 
 namespace {
 
@@ -28,6 +31,18 @@ enum class Target
     FixedPage3,
     Slot
 };
+
+bool noticeShown(MyWindow* w)
+{
+    const QWidget* notice = w->findChild<QWidget*>(QStringLiteral("dropNotice"));
+    return notice && notice->isVisible();
+}
+
+QString noticeText(MyWindow* w)
+{
+    const auto* notice = w->findChild<QLabel*>(QStringLiteral("dropNotice"));
+    return notice ? notice->text() : QString();
+}
 
 struct Where
 {
@@ -270,7 +285,7 @@ private Q_SLOTS:
         QCOMPARE(categoryPane(0)->tileCount(), 0);
     }
 
-    void severalFilesStoreNothing_data()
+    void severalEntriesBecomeSeveralItems_data()
     {
         QTest::addColumn<Target>("target");
         QTest::addColumn<QString>("form");
@@ -279,34 +294,138 @@ private Q_SLOTS:
               std::pair{"fixed page", Target::FixedPage1}}) {
             QTest::addRow("%s, URL list", name) << target << QStringLiteral("urls");
             QTest::addRow("%s, paths on lines", name) << target << QStringLiteral("paths");
-            QTest::addRow("%s, file URLs on lines", name) << target << QStringLiteral("urltext");
+            QTest::addRow("%s, file URLs on CRLF lines", name)
+                << target << QStringLiteral("urltext");
         }
     }
-    void severalFilesStoreNothing()
+    // What a file manager's multi-selection sends: each line one item, in the order given.
+    void severalEntriesBecomeSeveralItems()
     {
         QFETCH(Target, target);
         QFETCH(QString, form);
         MyWindow* w = f->startShown();
         QVERIFY(w);
         const Where where = prepare(w, target);
-        const QStringList before = titles();
-        const QString a = f->pathOfNewFile(QStringLiteral("first"));
-        const QString b = f->pathOfNewFile(QStringLiteral("second"));
-        const QUrl ua = QUrl::fromLocalFile(a), ub = QUrl::fromLocalFile(b);
+        const QStringList paths = {f->pathOfNewFile(QStringLiteral("second")),
+                                   f->pathOfNewFolder(QStringLiteral("a folder")),
+                                   f->pathOfNewFile(QStringLiteral("first"))};
+        QList<QUrl> urls;
+        QStringList urlLines;
+        for (const QString& path : paths) {
+            urls.append(QUrl::fromLocalFile(path));
+            urlLines.append(urls.last().toString() + QStringLiteral("\r\n"));
+        }
 
+        bool accepted = false;
         if (form == QLatin1String("urls"))
-            dropUrlsAcceptedOnDrop(where.widget, {ua, ub});
+            accepted = dropUrlsAcceptedOnDrop(where.widget, urls);
         else if (form == QLatin1String("paths"))
-            dropTextAcceptedOnDrop(where.widget, a + QLatin1Char('\n') + b);
+            accepted = dropTextAcceptedOnDrop(where.widget, paths.join(QLatin1Char('\n')));
         else
-            dropTextAcceptedOnDrop(where.widget, ua.toString() + QStringLiteral("\r\n") +
-                                                     ub.toString() + QStringLiteral("\r\n"));
+            accepted = dropTextAcceptedOnDrop(where.widget, urlLines.join(QString()));
 
-        QCOMPARE(storedTotal(*f), 0);
-        QCOMPARE(where.pane->tileCount(), 0);
-        QCOMPARE(titles(), before);
+        QVERIFY(accepted);
+        const QStringList expected = {u"second"_s, u"a folder"_s, u"first"_s};
+        QCOMPARE(storedNames(*f, where.cid), expected);
+        QCOMPARE(tileTexts(where.pane), expected);
+        if (where.headerIndex >= 0)
+            QCOMPARE(title(where.headerIndex), u"不常用软件 {3}"_s);
+        QVERIFY(!noticeShown(w));
         QVERIFY(f->shell.launched.isEmpty());
-        QVERIFY(!QFileInfo::exists(f->path(QStringLiteral("skn/images/%1").arg(where.cid))));
+    }
+
+    // Each line goes through the intake on its own; what stores nothing is told, with why.
+    void entriesThatStoreNothingAreTold_data()
+    {
+        QTest::addColumn<QStringList>("lines"); // {file} and {folder} name made ones
+        QTest::addColumn<QStringList>("stored");
+        QTest::addColumn<QString>("notice"); // empty: none
+        const QString notNamed = u"拖入的不是文件、文件夹或以 http:// 或 https:// 开头的网址"_s;
+        QTest::newRow("one missing path among files")
+            << QStringList{u"{file}"_s, u"/no/such/thing.txt"_s, u"{folder}"_s}
+            << QStringList{u"tool"_s, u"stuff"_s} << u"已添加 2 项，1 项未添加："_s + notNamed;
+        QTest::newRow("blank lines are no entries")
+            << QStringList{u"{file}"_s, QString(), u"   "_s, u"{folder}"_s}
+            << QStringList{u"tool"_s, u"stuff"_s} << QString();
+        QTest::newRow("address without a scheme and plain words")
+            << QStringList{u"www.example.com"_s, u"just some words"_s} << QStringList()
+            << u"2 项都未添加："_s + notNamed;
+        QTest::newRow("a path with blanks around it")
+            << QStringList{u" {file} "_s} << QStringList() << u"未添加："_s + notNamed;
+        QTest::newRow("an address with a fragment") << QStringList{u"http://example.com/a#top"_s}
+                                                    << QStringList() << u"未添加："_s + notNamed;
+        QTest::newRow("an unreachable page before a file")
+            << QStringList{u"http://127.0.0.1:{closed}/"_s, u"{file}"_s} << QStringList{u"tool"_s}
+            << u"已添加 1 项，1 项未添加：打不开这个网页"_s;
+        QTest::newRow("two reasons, each told once")
+            << QStringList{u"plain"_s, u"http://127.0.0.1:{closed}/"_s, u"words"_s} << QStringList()
+            << u"3 项都未添加："_s + notNamed + u"；打不开这个网页"_s;
+    }
+    void entriesThatStoreNothingAreTold()
+    {
+        QFETCH(QStringList, lines);
+        QFETCH(QStringList, stored);
+        QFETCH(QString, notice);
+        const quint16 closed = closedLocalPort();
+        QVERIFY(closed != 0);
+        MyWindow* w = f->startShown();
+        QVERIFY(w);
+        const QString file = f->pathOfNewFile(QStringLiteral("tool"));
+        const QString folder = f->pathOfNewFolder(QStringLiteral("stuff"));
+        for (QString& line : lines) {
+            // The failed lookup is reported on stderr too.
+            if (line.contains(u"{closed}"_s))
+                QTest::ignoreMessage(QtWarningMsg, QRegularExpression(u"127.0.0.1"_s));
+            line.replace(u"{file}"_s, file).replace(u"{folder}"_s, folder);
+            line.replace(u"{closed}"_s, QString::number(closed));
+        }
+
+        const bool accepted = dropTextAcceptedOnDrop(header(1), lines.join(QLatin1Char('\n')));
+
+        QCOMPARE(accepted, !stored.isEmpty());
+        QCOMPARE(storedNames(*f, 2), stored);
+        QCOMPARE(tileTexts(categoryPane(1)), stored);
+        QCOMPARE(title(1), u"不常用软件 {%1}"_s.arg(stored.size()));
+        QCOMPARE(noticeShown(w) ? noticeText(w) : QString(), notice);
+    }
+
+    // A slot holds one item: a drop of several is refused whole, and the slot keeps its item.
+    void severalEntriesOntoASlotAreRefused()
+    {
+        MyWindow* w = f->startShown();
+        QVERIFY(w);
+        auto* slot = w->findChild<MyButton*>(QStringLiteral("bottomButton3"));
+        const QString kept = f->pathOfNewFile(QStringLiteral("kept"));
+        QVERIFY(dropTextAcceptedOnDrop(slot, kept));
+        const QList<Item> before = f->db().SelectTableLineNext(Cid::Slots);
+
+        const QString a = f->pathOfNewFile(QStringLiteral("a")), b = f->pathOfNewFile(u"b"_s);
+        QVERIFY(!dropUrlsAcceptedOnDrop(slot, {QUrl::fromLocalFile(a), QUrl::fromLocalFile(b)}));
+
+        QCOMPARE(f->db().SelectTableLineNext(Cid::Slots), before);
+        QVERIFY(noticeShown(w));
+        QCOMPARE(noticeText(w), u"未添加：每个快速启动位只能放一个项目"_s);
+    }
+
+    // The notice lies over the pages without taking the pointer from what is below it, and a
+    // later notice replaces it.
+    void theNoticeIsNoObstacle()
+    {
+        MyWindow* w = f->startShown();
+        QVERIFY(w);
+        QVERIFY(!dropTextAcceptedOnDrop(header(0), u"plain words"_s));
+        QVERIFY(noticeShown(w));
+        const QWidget* notice = w->findChild<QWidget*>(u"dropNotice"_s);
+        const QRect area = w->stackedWidget->rect();
+        QVERIFY(area.contains(notice->geometry()));
+        QCOMPARE(notice->geometry().bottom(), area.bottom() - 6);
+        const QPoint middle = notice->geometry().center();
+        QVERIFY(w->stackedWidget->childAt(middle) != notice);
+        QCOMPARE(notice->accessibleName(), noticeText(w));
+
+        QVERIFY(!dropTextAcceptedOnDrop(header(0), u"http://a/~b\nwords"_s));
+        QCOMPARE(w->findChildren<QWidget*>(u"dropNotice"_s).size(), 1);
+        QVERIFY(noticeText(w).startsWith(u"2 项都未添加"_s));
     }
 
     void failedTitleLookupStoresNothing()
@@ -316,7 +435,9 @@ private Q_SLOTS:
         QVERIFY(f->startShown());
         const QStringList before = titles();
 
-        dropTextAcceptedOnDrop(header(2), QStringLiteral("http://127.0.0.1:%1/").arg(port));
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(u".*"_s));
+        QVERIFY(
+            !dropTextAcceptedOnDrop(header(2), QStringLiteral("http://127.0.0.1:%1/").arg(port)));
 
         QCOMPARE(storedTotal(*f), 0);
         QCOMPARE(categoryPane(2)->tileCount(), 0);

@@ -125,15 +125,16 @@ class TestStandalone : public QObject
                 intakeCalls.append({text, where.cid, where.name});
                 switch (answer) {
                 case Intake::Stores:
-                    return std::optional<Item>(
+                    return DropOutcome::stored(
                         Item{++lastId, u"stored"_s, where.cid, QString(), ItemType::File, text});
                 case Intake::StoresNothing:
-                    return std::optional<Item>();
+                    return DropOutcome::refused(NotStored::NothingNamed);
                 case Intake::Fails:
                     throw OndrelError(u"the intake failed"_s);
                 }
-                return std::optional<Item>();
+                return DropOutcome::refused(NotStored::NothingNamed);
             };
+            context.notify = [this](const QString& text) { notices.append(text); };
             context.options = &options;
             context.askName = [this](const NameRequest& request, QWidget* target) {
                 nameCalls.append({request.mode, request.prompt.toString(),
@@ -197,6 +198,7 @@ class TestStandalone : public QObject
         Intake answer = Intake::Stores;
         qint64 lastId = 100;
         QList<IntakeCall> intakeCalls;
+        QStringList notices;
         QList<NameCall> nameCalls;
         QWidget host;
         QList<line*> headers;
@@ -253,13 +255,21 @@ private Q_SLOTS:
         if (answer == Intake::Fails)
             QTest::ignoreMessage(QtWarningMsg, "the intake failed");
 
-        dropTextAcceptedOnDrop(to.widget, u"/srv/in/report.txt"_s);
+        const bool accepted = dropTextAcceptedOnDrop(to.widget, u"/srv/in/report.txt"_s);
 
         QCOMPARE(f->intakeCalls.size(), 1);
         QCOMPARE(f->intakeCalls.at(0).text, u"/srv/in/report.txt"_s);
         QCOMPARE(f->intakeCalls.at(0).cid, to.cid);
         QCOMPARE(f->intakeCalls.at(0).name, to.name);
         const bool stored = answer == Intake::Stores;
+        // The drag source learns whether anything was stored; the user learns why not.
+        QCOMPARE(accepted, stored);
+        const QStringList notices = {
+            stored ? QString()
+            : answer == Intake::Fails
+                ? u"未添加：无法写入 line.db"_s
+                : u"未添加：拖入的不是文件、文件夹或以 http:// 或 https:// 开头的网址"_s};
+        QCOMPARE(f->notices, stored ? QStringList() : notices);
         QCOMPARE(dropped.size(), stored ? 1 : 0);
         if (stored)
             QCOMPARE(dropped.at(0).at(0).value<Item>().filepath, u"/srv/in/report.txt"_s);

@@ -1,0 +1,29 @@
+#pragma once
+
+#include "core/item.h"
+
+#include <optional>
+
+// Why a dropped text became no item. Every reason is told to the user, so each names what
+// the user can act on, not which call failed.
+enum class NotStored
+{
+    NothingNamed,       // no existing file or folder, and no web address with http:// or https://
+    ShortcutToNothing,  // a shortcut whose target is no file system path
+    ShortcutUnreadable, // the shortcut could not be read
+    PageUnreachable,    // no connection, an error status, a certificate that does not verify
+    PageWithoutTitle,   // the page has no one-line title element, or an empty one
+    NoIcon,             // the file's icon could not be captured
+    NotSaved,           // line.db took no row (locked, read-only, full)
+    OneItemPerSlot,     // several items dropped at once onto a quick-launch slot
+};
+
+// What the intake made of one dropped text: the stored record, or why there is none.
+struct DropOutcome
+{
+    std::optional<Item> item;
+    NotStored why = NotStored::NothingNamed; // meaningful only without an item
+
+    static DropOutcome stored(const Item& item) { return {item, NotStored::NothingNamed}; }
+    static DropOutcome refused(NotStored why) { return {std::nullopt, why}; }
+};
