@@ -201,8 +201,9 @@ void myQLabel::mousePressEvent(QMouseEvent* event)
 }
 
 // A double click arrives as press, release, double click, release. Its first release opens the
-// item in single-click mode and its double click in double-click mode; the release that ends it
-// opens nothing, so a double click starts the item once in either mode.
+// item in single-click mode, and the release that ends it in double-click mode, so a double
+// click starts the item once in either mode. Either press may become a drag of the window, and
+// a press that did opens nothing.
 // The moves of a held press: the window follows them once they go the drag distance, and the
 // press is then a drag of the window, not a click of the tile.
 void myQLabel::mouseMoveEvent(QMouseEvent* event)
@@ -222,17 +223,22 @@ void myQLabel::mouseReleaseEvent(QMouseEvent* event)
         m_inDoubleClick = false;
         return;
     }
-    if (std::exchange(m_inDoubleClick, false))
+    if (std::exchange(m_inDoubleClick, false)) {
+        // Any button's double click, as before its release was waited for.
+        if (options().opensOnDoubleClick())
+            open();
         return;
+    }
     if (event->button() == Qt::LeftButton && options().opensOnSingleClick())
         open();
 }
 
-void myQLabel::mouseDoubleClickEvent(QMouseEvent*)
+void myQLabel::mouseDoubleClickEvent(QMouseEvent* event)
 {
+    // The second press: nothing opens until its release shows it was no drag.
     m_inDoubleClick = true;
-    if (options().opensOnDoubleClick())
-        open();
+    m_press = event->globalPosition().toPoint();
+    m_dragged = false;
 }
 
 void myQLabel::on_context_menu(const QPoint& pos)

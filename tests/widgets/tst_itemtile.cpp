@@ -2,6 +2,7 @@
 // The item tile: opening its item as the options say, the after-open action, a failed launch,
 // deleting and renaming through its menu, plain-text names and the picture drawn from a
 // captured icon whose path holds quotes and style sheet punctuation.
+#include "clicks.h"
 #include "envoverride.h"
 #include "panehelpers.h"
 #include "platform/shell.h"
@@ -149,10 +150,11 @@ private Q_SLOTS:
         myQLabel* tile = categoryPane(0)->tiles().value(0);
         QVERIFY(tile);
 
-        if (kind == Kind::Click)
+        if (kind == Kind::Click) {
             QTest::mouseClick(tile, button);
-        else
-            QTest::mouseDClick(tile, button);
+        } else {
+            ui::doubleClick(tile, button);
+        }
 
         QCOMPARE(f->shell.launched,
                  launches ? QStringList{QStringLiteral("/opt/tool")} : QStringList());
@@ -273,9 +275,12 @@ private Q_SLOTS:
             QTest::addRow("slot, %s, dragged off the slot", modeName)
                 << Target::Slot << mode << false << QPoint(-200, -5) << false << 0;
         }
-        // Opened on its double click, before the second press moves at all.
+        // The drag of a second press opens nothing; the first release of single-click mode has
+        // opened the item already.
         QTest::newRow("tile, double-click mode, the second press of a double click drags")
-            << Target::Tile << Mode::Double << true << drag << false << 1;
+            << Target::Tile << Mode::Double << true << drag << false << 0;
+        QTest::newRow("tile, double-click mode, the second press of a double click shakes")
+            << Target::Tile << Mode::Double << true << QPoint(2, -1) << false << 1;
         QTest::newRow("tile, single-click mode, the second press of a double click drags")
             << Target::Tile << Mode::Single << true << drag << false << 1;
     }
@@ -357,7 +362,7 @@ private Q_SLOTS:
         if (mode == Mode::Single)
             QTest::mouseClick(tile, Qt::LeftButton);
         else
-            QTest::mouseDClick(tile, Qt::LeftButton);
+            ui::doubleClick(tile);
 
         QCOMPARE(f->shell.launched, QStringList{target});
         QCOMPARE(messagebox::shown().size(), 1);

@@ -5,6 +5,7 @@
 // only what it stored, reports launches, deletions and a header's choice upward instead of
 // acting beyond itself, asks for the name dialog from its menus, and sends its keys to the
 // navigator. What the window does with these reports is tested with the window.
+#include "clicks.h"
 #include "contextmenu.h"
 #include "core/launchoptions.h"
 #include "core/ondrelerror.h"
@@ -332,7 +333,7 @@ private Q_SLOTS:
         QSignalSpy launched(f->fixedPage, &line_next::launched);
 
         if (doubleClick)
-            QTest::mouseDClick(tile, Qt::LeftButton);
+            ui::doubleClick(tile);
         else
             QTest::mouseClick(tile, Qt::LeftButton);
 
