@@ -244,7 +244,9 @@ void MyWindow::menu_action(QAction* action)
     } else if (text == menulabels::PinyinSearch) {
         // The entry has toggled itself; the switch and its row follow, or it toggles back.
         const bool on = action->isChecked();
-        if (!runGuarded([on] { launchoptionsstore::storePinyinSearch(*need::mysqlite, on); })) {
+        if (!runGuarded([on] {
+                launchoptionsstore::storePinyinSearch(*need::mysqlite, on, need::options);
+            })) {
             action->setChecked(!on);
             return;
         }

@@ -17,6 +17,28 @@ bool pinyinSearch(const QList<ConfigRow>& rows)
     return on;
 }
 
+// True when the first rows are the option rows, each once, in option order: where the
+// launcher of the design reads them, by position.
+bool optionRowsLead(const QList<ConfigRow>& rows)
+{
+    const auto options = LaunchOptions::all();
+    if (rows.size() < qsizetype(options.size()))
+        return false;
+    for (LaunchOptions::Option option : options) {
+        if (rows.at(option).RadioName != LaunchOptions::rowName(option))
+            return false;
+    }
+    return true;
+}
+
+QList<std::pair<QString, bool>> optionRows(const std::array<bool, LaunchOptions::Count>& flags)
+{
+    QList<std::pair<QString, bool>> rows;
+    for (LaunchOptions::Option option : LaunchOptions::all())
+        rows.append({LaunchOptions::rowName(option), flags[option]});
+    return rows;
+}
+
 } // namespace
 
 LaunchOptions::Stored readByName(MySqlite& db)
@@ -33,22 +55,36 @@ InForce read(MySqlite& db)
 void store(MySqlite& db, const std::array<bool, LaunchOptions::Count>& chosen,
            LaunchOptions& inForce)
 {
-    QList<bool> stored;
-    for (LaunchOptions::Option option : LaunchOptions::all()) {
-        // A row missing from a file edited by other means is written anew: a choice that
-        // changed no row would be lost at the next start.
-        if (db.updateTableconfig(LaunchOptions::rowName(option), chosen[option]) == 0)
-            db.insertTableconfig(LaunchOptions::rowName(option), chosen[option]);
-        stored.append(chosen[option]);
+    if (optionRowsLead(db.SelectTableconfig())) {
+        for (LaunchOptions::Option option : LaunchOptions::all())
+            db.updateTableconfig(LaunchOptions::rowName(option), chosen[option]);
+    } else {
+        // A row is missing or out of its place (a file edited by other means, or written by an
+        // earlier version that added a missing row at the end): all five are written anew, as
+        // the first rows, in one transaction.
+        db.putTableconfigFirst(optionRows(chosen));
     }
+    QList<bool> stored(chosen.begin(), chosen.end());
     inForce = LaunchOptions(std::move(stored));
 }
 
-void storePinyinSearch(MySqlite& db, bool on)
+void storePinyinSearch(MySqlite& db, bool on, const LaunchOptions& inForce)
 {
     const QString name = QString::fromUtf16(PinyinRowName);
-    if (db.updateTableconfig(name, on) == 0)
+    if (db.updateTableconfig(name, on) > 0)
+        return;
+    if (optionRowsLead(db.SelectTableconfig())) {
         db.insertTableconfig(name, on);
+        return;
+    }
+    // Added now, the row would take the place of a missing option row: the option rows are
+    // written first, holding the options in force, and the switch right after them.
+    std::array<bool, LaunchOptions::Count> flags{};
+    for (LaunchOptions::Option option : LaunchOptions::all())
+        flags[option] = inForce.flag(option);
+    QList<std::pair<QString, bool>> rows = optionRows(flags);
+    rows.append({name, on});
+    db.putTableconfigFirst(rows);
 }
 
 } // namespace launchoptionsstore

@@ -19,10 +19,13 @@ struct InForce
 };
 InForce read(MySqlite& db);
 
-// Stores `chosen`, every option's row in option order (also those that did not change; a
-// missing row is added), and makes `inForce` the flags just stored. When a write fails, `inForce`
-// keeps the flags it held before: a list emptied half way would silently turn single-click opening
-// off. Throws OndrelError; rows written before the failure stay written.
+// Stores `chosen`, every option's row in option order (also those that did not change), and
+// makes `inForce` the flags just stored. The option rows are read by position by the launcher
+// of the design: when they are not the first five rows in option order (one is missing, or
+// out of place), all five are written anew as the first rows, every other row after them, in
+// one transaction. When a write fails, `inForce` keeps the flags it held before: a list emptied
+// half way would silently turn single-click opening off. Throws OndrelError; rows updated before
+// the failure stay written.
 void store(MySqlite& db, const std::array<bool, LaunchOptions::Count>& chosen,
            LaunchOptions& inForce);
 
@@ -30,7 +33,9 @@ void store(MySqlite& db, const std::array<bool, LaunchOptions::Count>& chosen,
 // changes it: a file the launcher never switched stays as it was, byte for byte. After the
 // option rows, it does not move their places, and a launcher that does not know it ignores it.
 inline constexpr char16_t PinyinRowName[] = u"pinyinSearch";
-// Writes the switch: the row is updated, or added when there is none. Throws OndrelError.
-void storePinyinSearch(MySqlite& db, bool on);
+// Writes the switch: the row is updated, or added when there is none. Added where an option row
+// is missing, it would take that row's place: the option rows, holding `inForce`, are then
+// written first (see store). Throws OndrelError.
+void storePinyinSearch(MySqlite& db, bool on, const LaunchOptions& inForce);
 
 } // namespace launchoptionsstore

@@ -281,6 +281,44 @@ void MySqlite::insertTableconfig(const QString& RadioName, bool checked)
         .run();
 }
 
+void MySqlite::putTableconfigFirst(const QList<std::pair<QString, bool>>& leading)
+{
+    // The kept rows go through a temporary table, so that their values stay exactly as stored
+    // (NULL, text, any number) rather than pass through what this program makes of them.
+    QByteArray placeholders;
+    for (qsizetype i = 0; i < leading.size(); ++i)
+        placeholders += i == 0 ? "?" : ",?";
+    const QByteArray keep = "CREATE TEMP TABLE ondrel_config_rest AS SELECT RadioName, checked "
+                            "FROM config WHERE RadioName IS NULL OR RadioName NOT IN (" +
+                            placeholders + ") ORDER BY ID";
+    Statement(m_db, "BEGIN IMMEDIATE").run();
+    try {
+        Statement rest(m_db, keep.constData());
+        for (qsizetype i = 0; i < leading.size(); ++i)
+            rest.bind(int(i) + 1, leading.at(i).first);
+        rest.run();
+        Statement(m_db, "DELETE FROM config").run();
+        qint64 id = 0;
+        for (const auto& [name, checked] : leading) {
+            Statement(m_db, "INSERT INTO config (ID, RadioName, checked) VALUES (?, ?, ?)")
+                .bind(1, ++id)
+                .bind(2, name)
+                .bind(3, checked ? 1 : 0)
+                .run();
+        }
+        Statement(m_db, "INSERT INTO config (ID, RadioName, checked) SELECT ? + rowid, "
+                        "RadioName, checked FROM temp.ondrel_config_rest ORDER BY rowid")
+            .bind(1, id)
+            .run();
+        Statement(m_db, "DROP TABLE temp.ondrel_config_rest").run();
+        Statement(m_db, "COMMIT").run();
+    } catch (...) {
+        // Also drops the temporary table, made inside the transaction.
+        sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
+        throw;
+    }
+}
+
 qint64 MySqlite::InsertTableLine(const QString& name)
 {
     Statement(m_db, "INSERT INTO Line (name) VALUES (?)").bind(1, name).run();

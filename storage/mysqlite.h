@@ -34,6 +34,10 @@ public:
     // Returns how many rows it changed (none when the table lacks the row).
     int updateTableconfig(const QString& RadioName, bool checked);
     void insertTableconfig(const QString& RadioName, bool checked);
+    // Makes `leading` the first `config` rows, in its order and with its values, and keeps
+    // every other row after them in its order with its values untouched; a row named as one of
+    // `leading` is replaced. One transaction: on failure the table is as it was.
+    void putTableconfigFirst(const QList<std::pair<QString, bool>>& leading);
     qint64 InsertTableLine(const QString& name);
     void updateTableLine(qint64 ID, const QString& name);
     void modifLinenext(qint64 ID, const QString& name);

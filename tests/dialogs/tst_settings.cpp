@@ -211,7 +211,7 @@ private Q_SLOTS:
     }
 
     // A radio button without a row is off (the group on screen keeps its button); the start
-    // leaves the file as it is, and the confirm adds the missing row.
+    // leaves the file as it is, and the confirm adds the missing row in its place.
     void missingConfigRow_data()
     {
         QTest::addColumn<QString>("missing");
@@ -250,13 +250,8 @@ private Q_SLOTS:
         QTest::mouseClick(w->fset->radioButton4, Qt::LeftButton);
         QTest::mouseClick(w->fset->Button_confirm, Qt::LeftButton);
         QCOMPARE(need::getSet, (Flags{false, true, false, true, false}));
-        QList<std::pair<QString, int>> expected = rowsOf({0, 1, 0, 1, 0});
-        const auto at = std::find_if(expected.begin(), expected.end(),
-                                     [&](const auto& row) { return row.first == missing; });
-        const auto added = *at;
-        expected.erase(at);
-        expected.append(added);
-        QCOMPARE(storedRows(f.db()), expected);
+        // The missing row is written in its place: the rows are read by position elsewhere.
+        QCOMPARE(storedRows(f.db()), rowsOf({0, 1, 0, 1, 0}));
 
         // The choice holds after a restart.
         w = f.restart();
