@@ -73,9 +73,11 @@ void MyWindow::showSearchResults()
         try {
             const QString text = lineEdit1->text();
             found = need::mysqlite->SceashLineNext(text);
-            // After what the text finds as typed, the names it spells in pinyin.
+            // After what the text finds as typed, the names it spells in pinyin. Those are
+            // extra: a pinyin search that fails (ICU without its Han-Latin transform, say)
+            // leaves them out and the results of the text itself still show.
             if (need::pinyinSearch)
-                found += need::mysqlite->SceashLineNextPinyin(text);
+                runGuarded([&] { found += need::mysqlite->SceashLineNextPinyin(text); });
         } catch (...) {
             // As if the old results had been removed before the query failed.
             pane->deletenewico();

@@ -112,7 +112,23 @@ const char* polyphonic(char32_t c)
     return nullptr;
 }
 
+QString& transformId()
+{
+    static QString id = QStringLiteral("Han-Latin; Latin-ASCII");
+    return id;
+}
+
 } // namespace
+
+void PinyinMatcher::setTransform(const QString& id)
+{
+    transformId() = id;
+}
+
+QString PinyinMatcher::transform()
+{
+    return transformId();
+}
 
 // ICU's transliterator and what it has read so far. Creating the transliterator takes ICU
 // about a tenth of a second and each transliteration some microseconds, so it is made once
@@ -123,8 +139,10 @@ public:
     HanReader()
     {
         UErrorCode status = U_ZERO_ERROR;
+        const QString id = PinyinMatcher::transform();
         m_transliterator.reset(icu::Transliterator::createInstance(
-            icu::UnicodeString(u"Han-Latin; Latin-ASCII"), UTRANS_FORWARD, status));
+            icu::UnicodeString(reinterpret_cast<const UChar*>(id.utf16()), int32_t(id.size())),
+            UTRANS_FORWARD, status));
         if (U_FAILURE(status) || !m_transliterator)
             throw OndrelError(QStringLiteral("pinyin: ICU has no Han-Latin transform (%1)")
                                   .arg(QString::fromLatin1(u_errorName(status))));

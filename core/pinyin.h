@@ -57,6 +57,11 @@ public:
     PinyinMatcher(const PinyinMatcher&) = delete;
     PinyinMatcher& operator=(const PinyinMatcher&) = delete;
 
+    // The ICU transform that reads Han characters; a matcher made afterwards uses `id`. Tests
+    // name one that does not exist, to see what a search does when ICU lacks the transform.
+    static void setTransform(const QString& id);
+    static QString transform();
+
     // The query that `text` types, as described above; empty when the text is none.
     static QByteArray query(QStringView text);
 

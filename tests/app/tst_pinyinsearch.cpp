@@ -3,8 +3,12 @@
 // order, then the names the text spells in pinyin, in table order, each item once. The main
 // menu's "拼音搜索" switches the pinyin part off and on, and its config row exists only once the
 // user has changed it.
+#include "core/pinyin.h"
 #include "dbfiles.h"
 #include "panehelpers.h"
+
+#include <QRegularExpression>
+#include <QScopeGuard>
 
 using namespace panes;
 using namespace Qt::StringLiterals;
@@ -101,6 +105,26 @@ private Q_SLOTS:
         popup::chooseNext(u"拼音搜索"_s);
         w->menucheck();
         QCOMPARE(results(w, text), withPinyin);
+    }
+
+    // Without ICU's transform the pinyin part finds nothing, and the results of the text as
+    // typed still show: the search page turns, with them.
+    void aFailedPinyinSearchStillShowsTheTextsResults_data() { queries_data(); }
+    void aFailedPinyinSearchStillShowsTheTextsResults()
+    {
+        QFETCH(QString, text);
+        QFETCH(QStringList, withoutPinyin);
+        addFixture();
+        const QString transform = PinyinMatcher::transform();
+        PinyinMatcher::setTransform(u"Ondrel-NoSuchTransform"_s);
+        const auto restore = qScopeGuard([&] { PinyinMatcher::setTransform(transform); });
+        MyWindow* w = f->startShown();
+        QVERIFY(w);
+        if (!PinyinMatcher::query(text).isEmpty())
+            QTest::ignoreMessage(QtWarningMsg, QRegularExpression(u"Han-Latin|pinyin"_s));
+
+        QCOMPARE(results(w, text), withoutPinyin);
+        QCOMPARE(w->stackedWidget->currentIndex(), pageIndex(Page::Search));
     }
 
     void theSwitchIsStoredOnlyOnceChanged()
