@@ -49,6 +49,9 @@ void line_next::load()
     m_tiles = QList<myQLabel*>(read.size(), nullptr);
     fitRows();
     fillView();
+    // The count in the header was taken at start-up; another writer may have changed line.db
+    // since, and the title follows what the pane shows.
+    refreshpanetitle();
 }
 
 int line_next::tileCount() const

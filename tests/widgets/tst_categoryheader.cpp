@@ -155,6 +155,43 @@ private Q_SLOTS:
         QCOMPARE(rewriteCount(title, k), rewritten);
     }
 
+    // The count in the title is taken at start-up, and the pane reads its items when first
+    // opened: when another writer changed line.db in between, the title follows what the pane
+    // then shows.
+    void theCountFollowsTheFirstRead_data()
+    {
+        QTest::addColumn<int>("added");   // by another writer, after the start
+        QTest::addColumn<int>("removed"); // the same
+        QTest::newRow("nothing changed") << 0 << 0;
+        QTest::newRow("one added") << 1 << 0;
+        QTest::newRow("one removed") << 0 << 1;
+        QTest::newRow("all removed") << 0 << 2;
+        QTest::newRow("one removed, three added") << 3 << 1;
+    }
+    void theCountFollowsTheFirstRead()
+    {
+        QFETCH(int, added);
+        QFETCH(int, removed);
+        const qint64 first = addItem(*f, u"one"_s, 2);
+        const qint64 second = addItem(*f, u"two"_s, 2);
+        QVERIFY(f->startShown());
+        QCOMPARE(title(1), u"不常用软件 {2}"_s);
+        for (int i = 0; i < added; ++i)
+            addItem(*f, u"later %1"_s.arg(i), 2);
+        for (qint64 id : QList<qint64>{first, second}.mid(0, removed))
+            f->db().deleteTableLineNext(id);
+
+        clickMarker(1);
+
+        const int count = 2 + added - removed;
+        QCOMPARE(categoryPane(1)->tileCount(), count);
+        QCOMPARE(title(1), u"不常用软件 {%1}"_s.arg(count));
+        // Read once: closing and opening again reads nothing more.
+        clickMarker(1);
+        clickMarker(1);
+        QCOMPARE(title(1), u"不常用软件 {%1}"_s.arg(count));
+    }
+
     // A category named with digits keeps its name through everything that changes its count;
     // the stored name is never touched, and the next start shows the same title.
     void digitsInTheNameStay_data()
