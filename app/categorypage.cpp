@@ -66,6 +66,17 @@ void MyWindow::makeAllRows()
     fitUnmadeSpace();
 }
 
+void MyWindow::makeRowsThrough(int index)
+{
+    while (need::arr_line.size() <= index && !m_unmade.isEmpty()) {
+        const CategoryRecord next = m_unmade.takeFirst();
+        // Shown now rather than by the layout's queued show: the key that asked for the row
+        // scrolls to it at once, and a hidden row has no place in the layout.
+        makeRow(next.ID, headerTitle(next.name, next.count), next.count)->show();
+    }
+    fitUnmadeSpace();
+}
+
 void MyWindow::unmadeItemRemoved(qint64 cid)
 {
     for (CategoryRecord& category : m_unmade) {

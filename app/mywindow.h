@@ -66,10 +66,11 @@ public:
     // Adds a category's pane, whose `count` records are read when it is first opened.
     line_next* insertLine_next(qint64 ID, int count);
     // The category page makes its header rows from the top as they come into view (a screen
-    // ahead). These make every row still unmade, for a caller that must walk them all, and
-    // the rows that the view now needs.
+    // ahead). These make every row still unmade, for a caller that must walk them all, the
+    // rows that the view now needs, and the rows down to the one at `index` in page order.
     void makeAllRows();
     void makeRowsInView();
+    void makeRowsThrough(int index);
     // The categories in page order, made or not: ID, name and item count.
     struct CategoryRecord
     {

@@ -79,10 +79,10 @@ const QList<line*>& MyWindow::headerRows() const
 
 line* MyWindow::headerRow(int index)
 {
+    // Only down to the row asked for: the view that scrolls to it then makes the rows around
+    // it, as any scroll does. A key press never makes the thousand rows of a long catalogue.
     if (index >= need::arr_line.size() && !m_unmade.isEmpty())
-        makeRowsInView();
-    if (index >= need::arr_line.size() && !m_unmade.isEmpty())
-        makeAllRows(); // the view was not where the focus is
+        makeRowsThrough(index);
     return need::arr_line.value(index);
 }
 
@@ -93,6 +93,9 @@ bool MyWindow::moreHeaderRows() const
 
 void MyWindow::revealHeader(line* header)
 {
-    // Headers live on the category page.
+    // Headers live on the category page. A row the key has just made has no place of its own
+    // until the page is laid out, which would otherwise wait for the next frame: the view
+    // would scroll to where the row is not.
+    fitPageToItsTiles();
     scrollArea->ensureWidgetVisible(header, 0, 0);
 }

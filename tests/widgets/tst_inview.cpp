@@ -54,16 +54,16 @@ class TestInView : public QObject
 
     std::unique_ptr<WindowFixture> f;
 
-    void fillCatalogue()
+    void fillCatalogue(int categoryCount = kCategories)
     {
         const QString file = f->path(QStringLiteral("line.db"));
         QByteArray categories = "BEGIN;";
-        for (int cid = 5; cid <= kCategories; ++cid)
+        for (int cid = 5; cid <= categoryCount; ++cid)
             categories += "INSERT INTO Line (name) VALUES ('c" + QByteArray::number(cid) + "');";
         categories += "COMMIT;";
         QVERIFY(dbfiles::exec(file, categories.constData()));
         QList<Item> items;
-        for (int cid = 1; cid <= kCategories; ++cid) {
+        for (int cid = 1; cid <= categoryCount; ++cid) {
             for (int n = 0; n < itemsOf(cid); ++n)
                 items.append(
                     {0, itemName(cid, n), cid, folderIcon(), ItemType::WebAddress, u"/opt/x"_s});
@@ -187,6 +187,90 @@ private Q_SLOTS:
         QVERIFY(w->unmadeCategories().isEmpty());
         QCOMPARE(titles(), storedTitles());
         QCOMPARE(title(298), QStringLiteral("c299 {1}"));
+    }
+
+    // The keys reach rows and tiles not made yet, and make only what the move needs: the row or
+    // tile they go to, and what the view that scrolls to it shows. On a catalogue of a thousand
+    // categories, one of them with a thousand items.
+    void keysMakeOnlyWhatTheMoveNeeds_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("presses");
+        QTest::addColumn<bool>("inPane"); // from the first tile of the open first category
+        QTest::addColumn<int>("reached"); // header index, or tile index; -1: the last tile
+        QTest::newRow("Down past the rows made") << int(Qt::Key_Down) << 1 << false << 0;
+        QTest::newRow("Tab past the rows made") << int(Qt::Key_Tab) << 1 << false << 0;
+        QTest::newRow("Down, walking sixty rows on") << int(Qt::Key_Down) << 60 << false << 59;
+        QTest::newRow("End in a pane of a thousand tiles") << int(Qt::Key_End) << 1 << true << -1;
+        QTest::newRow("Page Down three times in that pane")
+            << int(Qt::Key_PageDown) << 3 << true << 0;
+        QTest::newRow("Down, walking eighty tile rows") << int(Qt::Key_Down) << 80 << true << 320;
+    }
+    void keysMakeOnlyWhatTheMoveNeeds()
+    {
+        QFETCH(int, key);
+        QFETCH(int, presses);
+        QFETCH(bool, inPane);
+        QFETCH(int, reached);
+        constexpr int kMany = 1000;
+        fillCatalogue(kMany);
+        MyWindow* w = f->startShown();
+        QVERIFY(w);
+        settle();
+        const int screenRows = w->scrollArea->viewport()->height() / myQLabel::Side + 1;
+        const int tilesInView = 4 * (screenRows + 1);
+        line_next* pane = categoryPane(0);
+
+        QWidget* from = nullptr;
+        int made = int(need::arr_line.size());
+        if (inPane) {
+            clickMarker(0);
+            settle();
+            from = pane->tileAt(0);
+        } else {
+            from = header(made - 1)->pushButton_fl;
+        }
+        QVERIFY(from);
+        from->setFocus(Qt::OtherFocusReason);
+        const int rowsBefore = int(need::arr_line.size());
+        for (int i = 0; i < presses; ++i) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key(key));
+            settle();
+        }
+
+        QWidget* focused = QApplication::focusWidget();
+        QVERIFY(focused);
+        if (inPane) {
+            auto* tile = qobject_cast<myQLabel*>(focused);
+            QVERIFY(tile);
+            const int step = (w->scrollArea->viewport()->height() / myQLabel::Side) * 4;
+            const int expected = key == Qt::Key_PageDown ? 3 * std::max(4, step)
+                                 : reached < 0           ? kBig - 1
+                                                         : reached;
+            QCOMPARE(pane->indexOfTile(tile), expected);
+            // The tiles in view around the start and around where the keys went, a few screens
+            // for the walk; never the thousand.
+            QVERIFY2(madeTiles(w).size() <= 3 * tilesInView + 4 * presses,
+                     qPrintable(QString::number(madeTiles(w).size())));
+            QVERIFY(tile->geometry().intersects(viewIn(w, tile->parentWidget())));
+            checkViewIsFilled(w, pane, storedNames(*f, 1));
+        } else {
+            const int target = made + reached;
+            QCOMPARE(focused, header(target)->pushButton_fl);
+            // The rows down to the one reached and those its view shows: a screen or two more.
+            QVERIFY2(need::arr_line.size() <= rowsBefore + presses + 2 * (screenRows + 1) * 3,
+                     qPrintable(QString::number(need::arr_line.size())));
+            QCOMPARE(int(need::arr_line.size() + w->unmadeCategories().size()), kMany);
+            QVERIFY(
+                header(target)->geometry().intersects(viewIn(w, header(target)->parentWidget())));
+            for (line* row : std::as_const(need::arr_line)) {
+                if (row->geometry().intersects(viewIn(w, row->parentWidget())))
+                    QVERIFY(row->isVisible());
+            }
+            const line* last = need::arr_line.last();
+            QVERIFY(last->geometry().bottom() >= viewIn(w, last->parentWidget()).bottom());
+        }
+        QCOMPARE(allTitles(w), storedTitles());
     }
 
     // A category never opened keeps its items in the database: what is dropped on it and then
