@@ -23,6 +23,8 @@ packages=(
     fonts-wqy-microhei adwaita-icon-theme hicolor-icon-theme
     # The end-to-end tests: a virtual X server, a window manager helper built on xcb, xdotool.
     xvfb xauth xdotool x11-utils xdg-utils libxcb1-dev
+    # A real window manager for the scenario that drags and hovers under one.
+    openbox
     # Native Wayland: Qt's plug-in for it, and for its end-to-end test a headless compositor
     # and its screenshot tool.
     qt6-wayland sway grim

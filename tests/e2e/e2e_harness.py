@@ -38,9 +38,11 @@ class E2EFailure(AssertionError):
     pass
 
 
-def missing_tools():
-    """What this machine lacks to run the suite; empty when everything is there."""
-    missing = [tool for tool in ("Xvfb", "xdotool", "xprop", "xwininfo") if not shutil.which(tool)]
+def missing_tools(*programs):
+    """What this machine lacks to run the suite (and `programs`, that some scenarios need
+    besides); empty when everything is there."""
+    missing = [tool for tool in ("Xvfb", "xdotool", "xprop", "xwininfo") + programs
+               if not shutil.which(tool)]
     for name, path in (("ondrel", EXE), ("drag source", DRAG_SOURCE), ("screen helper", SCREEN)):
         if not path or not os.access(path, os.X_OK):
             missing.append(name)
@@ -220,11 +222,10 @@ class Desktop:
             raise E2EFailure("%s failed: %s" % (" ".join(args), result.stderr.strip()))
         return result
 
-    def spawn(self, args, log_name, env=None, cwd=None):
+    def spawn(self, args, log_name, env=None, cwd=None, stdout=subprocess.PIPE):
         with open(os.path.join(self.workdir, log_name), "ab") as log:
             process = subprocess.Popen(args, env=env or self.env, cwd=cwd or self.workdir,
-                                       stdin=subprocess.DEVNULL, stdout=subprocess.PIPE,
-                                       stderr=log)
+                                       stdin=subprocess.DEVNULL, stdout=stdout, stderr=log)
         self.processes.append(process)
         return process
 
@@ -277,14 +278,16 @@ class Desktop:
         """Moves the pointer off every window so that no hover look changes what is read."""
         self.move(1270, 790)
 
-    def press_drag(self, start, end, button=1, hold=None):
-        """Presses at `start`, moves in small steps to `end` and releases there; with `hold`
-        (a key such as "shift") that key is held down the whole time."""
+    def press_drag(self, start, end, button=1, hold=None, through=()):
+        """Presses at `start`, moves in small steps to `end` (by way of the points `through`)
+        and releases there; with `hold` (a key such as "shift") that key is held down the
+        whole time."""
         steps = ["mousemove", str(start[0]), str(start[1]), "sleep", "0.2"]
         if hold:
             steps += ["keydown", hold]
         steps += ["mousedown", str(button), "sleep", "0.2"]
-        for x, y in path(start, end):
+        corners = [start] + list(through) + [end]
+        for x, y in [point for a, b in zip(corners, corners[1:]) for point in path(a, b)]:
             steps += ["mousemove", str(x), str(y), "sleep", "0.03"]
         steps += ["sleep", "0.3", "mouseup", str(button)]
         if hold:
@@ -413,6 +416,28 @@ class Desktop:
             raise E2EFailure("the window manager did not start")
         return wm
 
+    def start_openbox(self):
+        """Starts openbox, the window manager of a real desktop, with its default settings (a
+        home of its own keeps the user's out). Returns once it manages the screen: programs
+        read what it supports (moving a window for them) when they connect."""
+        home = os.path.join(self.workdir, "openbox-home")
+        os.makedirs(home)
+        env = dict(self.env, HOME=home, XDG_CONFIG_HOME=os.path.join(home, ".config"),
+                   XDG_CACHE_HOME=os.path.join(home, ".cache"),
+                   XDG_DATA_HOME=os.path.join(home, ".local", "share"))
+        # Its output is read by nobody: a pipe that fills up would stop it.
+        wm = self.spawn(["openbox", "--sm-disable"], "openbox.log", env=env,
+                        stdout=subprocess.DEVNULL)
+
+        def managing():
+            if wm.poll() is not None:
+                raise E2EFailure("openbox ended with %d" % wm.returncode)
+            supported = self.run("xprop", "-root", "_NET_SUPPORTED", check=False).stdout
+            return "_NET_WM_MOVERESIZE" in supported
+
+        wait_until(managing, "openbox to manage the screen")
+        return wm
+
 
 def near(pixel, colour, tolerance=2):
     """Whether `pixel` is `colour`, give or take `tolerance` per channel."""
@@ -450,6 +475,12 @@ printf '%send\\n' "$record" >> "$ONDREL_E2E_LAUNCH_LOG"
 """
 
 
+def recorder(status=0):
+    """A recorder that then ends with `status`, as xdg-open ends with 3 when no application
+    opens the target's type."""
+    return RECORDER + "exit %d\n" % status
+
+
 class Launch:
     def __init__(self, tool, cwd, args):
         self.tool, self.cwd, self.args = tool, cwd, args
@@ -483,7 +514,8 @@ class Launcher:
         shutil.copy2(EXE, self.exe)
         self.launch_log = os.path.join(workdir, "launches.log")
         open(self.launch_log, "w").close()
-        write_executable(os.path.join(bin_dir, "xdg-open"), RECORDER)
+        self.opener = os.path.join(bin_dir, "xdg-open")
+        write_executable(self.opener, RECORDER)
         self.recorder = os.path.join(self.files, "recorder")
         write_executable(self.recorder, RECORDER)
 
@@ -498,6 +530,12 @@ class Launcher:
         self.origin = None
         self.layout = None
         self.runs = 0
+
+    def set_opener_status(self, status):
+        """From now on the recording xdg-open ends with `status` (0: the target was opened).
+        A new file in its place: a shell still reading the old one reads on in that one."""
+        write_executable(self.opener + ".new", recorder(status))
+        os.replace(self.opener + ".new", self.opener)
 
     @property
     def database(self):

@@ -13,9 +13,9 @@ import tempfile
 import traceback
 import unittest
 
-from e2e_harness import (ARTIFACTS, GB2312_TITLE, ICONIFY_WM, IMAGES, TITLE, UTF8_TITLE,
-                         Desktop, Launcher, WebServer, missing_tools, near, png_size, wait_until,
-                         write_executable, write_png)
+from e2e_harness import (ARTIFACTS, GB2312_TITLE, ICONIFY_WM, IMAGES, TIMEOUT, TITLE,
+                         UTF8_TITLE, Desktop, E2EFailure, Launcher, WebServer, missing_tools,
+                         near, png_size, wait_until, write_executable, write_png)
 
 SEEDED = ["常用软件", "不常用软件", "常用网址", "文件夹"]
 # The tiles' names are drawn in the panes' own font.
@@ -30,19 +30,25 @@ def image(name):
 class Scenario(unittest.TestCase):
     """A fresh X display, a fresh program folder and a fresh ondrel for every scenario."""
 
-    window_manager = False
+    # None: a bare X server, whose windows place and move themselves; "iconify": the smallest
+    # manager that can minimise (iconifywm.cpp); "openbox": the manager of a real desktop.
+    window_manager = None
     desktop_class = Desktop
     end_state_rect = (0, 0, 640, 560)  # room for menus and dialogs beside the window
 
     def setUp(self):
-        if self.window_manager and not ICONIFY_WM:
+        if self.window_manager == "iconify" and not ICONIFY_WM:
             self.skipTest("the window manager helper was not built (no xcb headers)")
+        if self.window_manager == "openbox" and missing_tools("openbox"):
+            self.skipTest("this machine lacks openbox")
         self.workdir = tempfile.mkdtemp(prefix="ondrel-e2e-")
         self.addCleanup(shutil.rmtree, self.workdir, ignore_errors=True)
         self.desktop = self.desktop_class(self.workdir)
         self.addCleanup(self._keep_artifacts)
-        if self.window_manager:
+        if self.window_manager == "iconify":
             self.desktop.start_window_manager()
+        elif self.window_manager == "openbox":
+            self.desktop.start_openbox()
         self.ondrel = Launcher(self.desktop, self.workdir)
 
     def artifact(self, label):
@@ -169,6 +175,45 @@ class Scenario(unittest.TestCase):
         self.desktop.click(x + 64, y + 125)
         self.desktop.wait_window_gone("栏目管理")
 
+    def tile_and_slot(self, document, slot, target):
+        """Stores `document` in the first category and `target` in quick-launch slot `slot`,
+        opens the category and returns where the document's tile shows its name."""
+        layout = self.ondrel.layout
+        self.drop_on(layout.header(0), urls=[document])
+        self.drop_on(layout.slot(slot), urls=[target])
+        self.ondrel.click(layout.header(0))
+        return self.wait_tile(os.path.splitext(os.path.basename(document))[0])
+
+    def choose_settings(self, *labels):
+        """Clicks each of `labels` in the settings dialog, then its confirm button."""
+        self.ondrel.click(self.ondrel.layout.settings_button)
+        dialog = self.desktop.wait_window("设置")
+        dx, dy, _, _ = self.desktop.geometry(dialog)
+        for label in labels:
+            found = wait_until(lambda: self.desktop.find_text(
+                (dx, dy, 236, 203), label, background_at=(dx + 10, dy + 10)), label)
+            self.desktop.click(found[0] + 6, found[1] + 6)
+        self.snapshot("settings")
+        # Confirm sits at the left of the button row at (20, 150)-(221, 191).
+        self.desktop.click(dx + 68, dy + 170)
+        self.desktop.wait_window_gone("设置")
+
+    def drag_window(self, start, travel, timeout=TIMEOUT):
+        """Presses at `start` (screen coordinates), drags by `travel` and releases there: the
+        window must have moved by exactly the pointer's travel."""
+        window = self.ondrel.window
+        x0, y0, _, _ = self.desktop.geometry(window)
+        self.desktop.press_drag(start, (start[0] + travel[0], start[1] + travel[1]))
+        expected = (x0 + travel[0], y0 + travel[1])
+        try:
+            wait_until(lambda: self.desktop.geometry(window)[:2] == expected,
+                       "the window to follow the pointer", timeout=timeout)
+        except E2EFailure:
+            x, y, _, _ = self.desktop.geometry(window)
+            self.fail("the pointer went (%d, %d) from %s, the window (%d, %d)"
+                      % (travel[0], travel[1], start, x - x0, y - y0))
+        self.ondrel.refresh_origin()
+
     def start(self):
         self.ondrel.start()
         return self.ondrel.layout
@@ -235,17 +280,14 @@ class FileDrop(Scenario):
 
 
 class TileLaunch(Scenario):
-    window_manager = True  # minimising is the window manager's work
+    window_manager = "iconify"  # minimising is the window manager's work
 
     def test_click_modes_and_minimise_after_opening(self):
         layout = self.start()
         document = self.make_file("会议 记录.txt")
         sentinel = self.make_file("sentinel.txt")
-        self.drop_on(layout.header(0), urls=[document])
         # A slot always opens on one click: its launches mark "everything before was handled".
-        self.drop_on(layout.slot(1), urls=[sentinel])
-        self.ondrel.click(layout.header(0))
-        tile = self.wait_tile("会议 记录")
+        tile = self.tile_and_slot(document, 1, sentinel)
 
         self.desktop.click(tile[0] + 4, tile[1] + 4)
         [launch] = self.ondrel.wait_launches(1)
@@ -253,17 +295,7 @@ class TileLaunch(Scenario):
         self.assertEqual(len(launch.args), 1)
         self.assertEqual(launch.file_path(), document)
 
-        self.ondrel.click(layout.settings_button)
-        dialog = self.desktop.wait_window("设置")
-        dx, dy, _, _ = self.desktop.geometry(dialog)
-        for label in ("双击打开", "最小化"):
-            found = wait_until(lambda: self.desktop.find_text(
-                (dx, dy, 236, 203), label, background_at=(dx + 10, dy + 10)), label)
-            self.desktop.click(found[0] + 6, found[1] + 6)
-        self.snapshot("settings")
-        # Confirm sits at the left of the button row at (20, 150)-(221, 191).
-        self.desktop.click(dx + 68, dy + 170)
-        self.desktop.wait_window_gone("设置")
+        self.choose_settings("双击打开", "最小化")
         self.assertEqual(self.ondrel.query("SELECT checked FROM config ORDER BY ID"),
                          [(0,), (1,), (0,), (1,), (0,)])
 
@@ -505,12 +537,7 @@ class WindowDragAndClose(Scenario):
         self.assertIsNone(self.desktop.find_text(self.header_title(0), "常用软件 {0}"))
         self.assertNotEqual(self.tab_one_look(), checked_tab, "a search unchecks tab 1")
 
-        x0, y0, _, _ = self.desktop.geometry(self.ondrel.window)
-        start = self.ondrel.at(layout.banner)
-        self.desktop.press_drag(start, (start[0] + 140, start[1] + 90))
-        wait_until(lambda: self.desktop.geometry(self.ondrel.window)[:2] == (x0 + 140, y0 + 90),
-                   "the window to follow the pointer")
-        self.ondrel.refresh_origin()
+        self.drag_window(self.ondrel.at(layout.banner), (140, 90))
 
         self.ondrel.click(layout.close_button)
         self.assertEqual(self.ondrel.wait_exit(), 0)
@@ -522,8 +549,117 @@ class WindowDragAndClose(Scenario):
         self.assertEqual(self.tab_one_look(), checked_tab, "page 1 with its tab checked")
 
 
+class DragsThatOpenNothing(Scenario):
+    def test_a_tile_and_a_slot_dragged_far_open_nothing(self):
+        layout = self.start()
+        memo = self.make_file("memo.txt")
+        slotted = self.make_file("slotted.txt")
+        name_at = self.tile_and_slot(memo, 2, slotted)
+        # On the tile's name, where it is in the window: the tile moves with the window.
+        tile = (name_at[0] + 4 - self.ondrel.origin[0], name_at[1] + 4 - self.ondrel.origin[1])
+
+        # Far beyond the drag distance. The window follows, and the release lands on the tile,
+        # which has moved with it, as a click's release would.
+        self.drag_window(self.ondrel.at(tile), (150, 90))
+        # A slot is a button: a drag from it moves no window. This one goes far and comes back
+        # to the slot, where a button's release clicks.
+        where = self.desktop.geometry(self.ondrel.window)
+        slot = self.ondrel.at(layout.slot(2))
+        self.desktop.press_drag(slot, slot, through=[(slot[0] + 120, slot[1] - 80)])
+        self.assertEqual(self.desktop.geometry(self.ondrel.window), where,
+                         "a drag from a slot moves no window")
+
+        # Clicks launch each once. A drag that opened its item as well shows up before them:
+        # in this order every such launch leaves the first two out of place.
+        self.ondrel.click(layout.slot(2))
+        self.ondrel.click(tile)
+        self.assertEqual([l.file_path() for l in self.ondrel.wait_launches(2)],
+                         [slotted, memo], "a drag opens nothing, a click afterwards does")
+
+
+class FailedOpen(Scenario):
+    window_manager = "iconify"  # the after-open action minimises
+
+    def test_an_opener_that_fails_shows_the_box_and_the_window_stays(self):
+        layout = self.start()
+        document = self.make_file("plan.txt")
+        # A program in a slot starts without xdg-open, and no after-open action follows a
+        # slot's launch: its launch marks "everything before was handled".
+        tile = self.tile_and_slot(document, 1, self.ondrel.recorder)
+        self.choose_settings("最小化")
+
+        # What xdg-open ends with when no application opens the file's type.
+        self.ondrel.set_opener_status(3)
+        self.desktop.click(tile[0] + 4, tile[1] + 4)
+        box = self.desktop.wait_window("打开失败")
+        [launch] = self.ondrel.launches()
+        self.assertEqual((launch.tool, launch.file_path()), ("xdg-open", document))
+        bx, by, bw, bh = self.desktop.geometry(box)
+        back = wait_until(lambda: self.desktop.find_text((bx, by, bw, bh), "返回"),
+                          "the button 返回")
+        self.desktop.click(back[0] + 6, back[1] + 6)
+        self.desktop.wait_window_gone("打开失败")
+        window = self.ondrel.window
+        shown = lambda: (self.desktop.wm_state(window), self.desktop.map_state(window))
+        self.assertEqual(shown(), ("Normal", "IsViewable"),
+                         "a launch that failed is followed by no after-open action")
+        # Still so once the slot's launch shows that the box's close has been handled.
+        self.ondrel.click(layout.slot(1))
+        self.assertEqual([l.tool for l in self.ondrel.wait_launches(2)], ["xdg-open", "recorder"])
+        self.assertEqual(shown(), ("Normal", "IsViewable"))
+
+        self.ondrel.set_opener_status(0)
+        self.desktop.click(tile[0] + 4, tile[1] + 4)
+        wait_until(lambda: self.desktop.wm_state(self.ondrel.window) == "Iconic",
+                   "the window to be minimised")
+        self.assertEqual([l.tool for l in self.ondrel.wait_launches(3)],
+                         ["xdg-open", "recorder", "xdg-open"])
+        self.assertEqual(self.desktop.find_windows("打开失败", visible=False), [])
+
+
+class UnderOpenbox(Scenario):
+    window_manager = "openbox"
+    end_state_rect = (0, 0, 1280, 800)  # openbox places the window in the middle
+    HOVER_GROUND = (198, 227, 250)  # the light blue a tile shows under the pointer
+
+    # Fails still: openbox moves the window from where it stood at the press, by the pointer's
+    # travel after the move that began the drag, and undoes the window's own catching up with
+    # that move; the window ends that step behind, (80, 48) for this drag's steps of (20, 12).
+    # Once it passes, unittest reports an unexpected success and the run fails: drop this mark.
+    @unittest.expectedFailure
+    def test_banner_drag_keeps_its_place_under_the_pointer(self):
+        layout = self.start()
+        # Openbox takes the move over from the step that begins it. Its move has ended when the
+        # release is in; a short wait then tells a window left behind quickly.
+        self.drag_window(self.ondrel.at(layout.banner), (100, 60), timeout=3)
+
+    def test_a_tile_shows_no_hover_look_once_its_menu_is_cancelled_and_the_pointer_left(self):
+        layout = self.start()
+        self.drop_on(layout.header(0), urls=[self.make_file("memo.txt")])
+        self.ondrel.click(layout.header(0))
+        name_at = self.wait_tile("memo")
+        # The 72 x 72 tile, its name drawn at the bottom.
+        tile = (name_at[0] - 17, name_at[1] - 54, 72, 72)
+        unhovered = self.desktop.screenshot().region(tile)
+
+        def hovered():
+            shot = self.desktop.screenshot()
+            return any(shot.pixel(tile[0] + dx, tile[1] + dy) == self.HOVER_GROUND
+                       for dy in range(tile[3]) for dx in range(tile[2]))
+
+        self.desktop.move(name_at[0] + 4, name_at[1] + 4)
+        wait_until(hovered, "the tile under the pointer to show the hover look")
+        self.tile_menu(name_at, "取消")
+        wait_until(lambda: self.desktop.visible_windows_of(self.ondrel.process.pid) ==
+                   [self.ondrel.window], "the menu to close")
+        # Off the tile, over the empty part of its pane at its left.
+        self.desktop.move(self.ondrel.origin[0] + 40, name_at[1] - 20)
+        wait_until(lambda: self.desktop.screenshot().region(tile) == unhovered,
+                   "the tile to look as it did before the pointer came")
+
+
 class OneInstancePerFolder(Scenario):
-    window_manager = True  # minimising is the window manager's work
+    window_manager = "iconify"  # minimising is the window manager's work
 
     def start_again(self, log_name, launcher=None):
         """Starts the program of `launcher` (ours by default) once more, as a user would."""
@@ -672,4 +808,8 @@ if __name__ == "__main__":
     if missing:
         print("skipped: this machine lacks " + ", ".join(missing))
         sys.exit(77)
-    unittest.main()
+    result = unittest.main(exit=False).result
+    # Skipped as a whole where a scenario's own tools are missing: ctest reports it skipped.
+    if result.testsRun and len(result.skipped) == result.testsRun:
+        sys.exit(77)
+    sys.exit(0 if result.wasSuccessful() else 1)
