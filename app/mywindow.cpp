@@ -20,6 +20,7 @@
 #include "widgets/windownotice.h"
 
 #include <QApplication>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMouseEvent>
@@ -67,6 +68,12 @@ MyWindow::MyWindow()
     setUpKeyboard();
     inisqliteset();
     systemMove = [this] {
+        // An X11 window places itself exactly, under a window manager too. A manager given the
+        // move starts it from where it last knew the window to stand, before the catching up
+        // that the window has asked for reached it, and the window would end behind the
+        // pointer by that much (openbox does). A Wayland window cannot place itself at all.
+        if (QGuiApplication::platformName() == QLatin1String("xcb"))
+            return false;
         QWindow* window = windowHandle();
         return window && window->startSystemMove();
     };
@@ -189,8 +196,8 @@ bool MyWindow::eventFilter(QObject* watched, QEvent* event)
             const QPoint delta = now - *old_pos;
             move(x() + delta.x(), y() + delta.y());
             old_pos = now;
-            // A Wayland window cannot place itself; an X11 window manager moves it as it moves
-            // every window. Either has the pointer from here to the release.
+            // A Wayland compositor moves the window from here, and has the pointer from here to
+            // the release.
             if (startsNow && systemMove && systemMove())
                 old_pos.reset();
         }

@@ -622,15 +622,14 @@ class UnderOpenbox(Scenario):
     end_state_rect = (0, 0, 1280, 800)  # openbox places the window in the middle
     HOVER_GROUND = (198, 227, 250)  # the light blue a tile shows under the pointer
 
-    # Fails still: openbox moves the window from where it stood at the press, by the pointer's
-    # travel after the move that began the drag, and undoes the window's own catching up with
-    # that move; the window ends that step behind, (80, 48) for this drag's steps of (20, 12).
-    # Once it passes, unittest reports an unexpected success and the run fails: drop this mark.
-    @unittest.expectedFailure
+    # Given the move, openbox would start it from where the window stood before its own
+    # catching up reached the manager, and the window ended behind the pointer by the step that
+    # began the drag: (80, 48) for this drag's steps of (20, 12). Under X11 the window moves
+    # itself, under a window manager too.
     def test_banner_drag_keeps_its_place_under_the_pointer(self):
         layout = self.start()
-        # Openbox takes the move over from the step that begins it. Its move has ended when the
-        # release is in; a short wait then tells a window left behind quickly.
+        # The move has ended when the release is in; a short wait then tells a window left
+        # behind quickly.
         self.drag_window(self.ondrel.at(layout.banner), (100, 60), timeout=3)
 
     def test_a_tile_shows_no_hover_look_once_its_menu_is_cancelled_and_the_pointer_left(self):
