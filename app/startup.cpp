@@ -123,7 +123,7 @@ int ondrelMain(int argc, char** argv, const std::function<void(QWidget&)>& befor
         return startupFailed(argc, argv, QString::fromUtf8(e.what()));
     }
 
-    platform::prepareQtEnvironment();
+    platform::prepareQtEnvironment(platform::programDirectory());
 
     QApplication app(argc, argv);
     // Stored picture paths ("./skn/images/...") are relative to the data folder.

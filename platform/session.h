@@ -34,7 +34,7 @@ QString missingDisplay(const SessionEnvironment& session, const QString& program
 bool displayAvailable();
 
 // Prepares the process environment before the Qt application object exists (where the system
-// needs it told where Qt's platform plug-in lives).
-void prepareQtEnvironment();
+// needs it told where Qt's platform plug-in lives: beside the program in `programDir`).
+void prepareQtEnvironment(const QString& programDir);
 
 } // namespace platform

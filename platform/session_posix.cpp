@@ -169,6 +169,6 @@ bool displayAvailable()
 
 // Qt finds its plug-ins through its own installation here; setting QT_QPA_PLATFORM_PLUGIN_PATH
 // would only override a user's own value.
-void prepareQtEnvironment() {}
+void prepareQtEnvironment(const QString&) {}
 
 } // namespace platform

@@ -1,7 +1,11 @@
 #include "session.h"
 
 #include <QByteArray>
+#include <QDir>
+#include <QString>
 #include <QtGlobal>
+#include <stdlib.h>
+#include <string>
 
 namespace platform {
 
@@ -18,11 +22,16 @@ bool displayAvailable()
     return !platform.startsWith("offscreen") && !platform.startsWith("minimal");
 }
 
-// Qt looks for its platform plug-in in the working directory, which start-up has made the
-// program's directory; the plug-in's own folder beside the program is searched after it.
-void prepareQtEnvironment()
+// Qt looks for its platform plug-in in the program's folder first (the plug-in's own folder
+// beside the program is searched after it). Never ".\\": the working directory is the data
+// folder, which may be the user's own folder elsewhere, and a DLL found there would be loaded.
+void prepareQtEnvironment(const QString& programDir)
 {
-    qputenv("QT_QPA_PLATFORM_PLUGIN_PATH", QByteArrayLiteral(".\\"));
+    QString path = QDir::toNativeSeparators(programDir);
+    if (!path.endsWith(QLatin1Char('\\')))
+        path += QLatin1Char('\\');
+    // Wide: a program folder named outside the ANSI code page must reach Qt unchanged.
+    _wputenv_s(L"QT_QPA_PLATFORM_PLUGIN_PATH", path.toStdWString().c_str());
 }
 
 } // namespace platform

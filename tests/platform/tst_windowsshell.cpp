@@ -5,6 +5,7 @@
 #include "core/ondrelerror.h"
 #include "platform/dynamiclibrary.h"
 #include "platform/programdir.h"
+#include "platform/session.h"
 #include "platform/shell.h"
 #include "platform/winhelpers.h"
 
@@ -337,6 +338,24 @@ private Q_SLOTS:
     void programDirectory()
     {
         QCOMPARE(QDir(platform::programDirectory()), QDir(QCoreApplication::applicationDirPath()));
+    }
+
+    // Qt looks for its platform plug-in in the program's folder, never in the working folder,
+    // which is the data folder and may be the user's own, elsewhere.
+    void platformPluginsAreLookedForBesideTheProgram()
+    {
+        const QByteArray kept = qgetenv("QT_QPA_PLATFORM_PLUGIN_PATH");
+        QTemporaryDir data;
+        QVERIFY(QDir::setCurrent(data.path()));
+
+        platform::prepareQtEnvironment(platform::programDirectory());
+
+        const QString path = qEnvironmentVariable("QT_QPA_PLATFORM_PLUGIN_PATH");
+        qputenv("QT_QPA_PLATFORM_PLUGIN_PATH", kept);
+        QDir::setCurrent(QCoreApplication::applicationDirPath());
+        QVERIFY(QDir::isAbsolutePath(path));
+        QCOMPARE(QDir(path), QDir(platform::programDirectory()));
+        QVERIFY(path.endsWith(u'\\'));
     }
 
     void httpClientLoads()
