@@ -5,6 +5,7 @@
 #include "dialogs/fmodif.h"
 #include "dialogs/fset.h"
 #include "dialogs/fsupport.h"
+#include "dialogs/notices.h"
 #include "dialogs/winmove.h"
 #include "intake/writetosqlite.h"
 #include "need.h"
@@ -24,6 +25,7 @@
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QTimer>
 #include <QWindow>
 
 MyWindow::MyWindow()
@@ -67,6 +69,11 @@ MyWindow::MyWindow()
     m_fixedRows.clear();
     setUpKeyboard();
     inisqliteset();
+    if (need::mysqlite->readOnly()) {
+        // Said once, where it stays in view, and once in a notice when the window first shows.
+        lineEdit1->setPlaceholderText(notices::readOnlyPlaceholder());
+        QTimer::singleShot(0, this, [this] { showNotice(notices::readOnlyStart()); });
+    }
     systemMove = [this] {
         // An X11 window places itself exactly, under a window manager too. A manager given the
         // move starts it from where it last knew the window to stand, before the catching up
@@ -84,6 +91,8 @@ WidgetContext MyWindow::widgetContext()
     WidgetContext context;
     context.database = need::mysqlite;
     context.intake = [](const QString& text, const DropContainer& where) {
+        if (need::mysqlite->readOnly())
+            return DropOutcome::refused(NotStored::ReadOnly);
         return intake::take(*need::mysqlite, text, where.cid, where.name);
     };
     context.notify = [this](const QString& text) { showNotice(text); };
@@ -251,6 +260,11 @@ void MyWindow::menu_action(QAction* action)
     } else if (text == menulabels::PinyinSearch) {
         // The entry has toggled itself; the switch and its row follow, or it toggles back.
         const bool on = action->isChecked();
+        if (need::mysqlite->readOnly()) {
+            action->setChecked(!on);
+            showNotice(notices::readOnlyChange());
+            return;
+        }
         if (!runGuarded([on] {
                 launchoptionsstore::storePinyinSearch(*need::mysqlite, on, need::options);
             })) {
@@ -288,6 +302,11 @@ void MyWindow::show_child(int mode, const QString& title, const QString& placeho
 
 void MyWindow::askName(const NameRequest& request, QWidget* target)
 {
+    // Every name asked for is a change: none is asked for in vain.
+    if (need::mysqlite->readOnly()) {
+        showNotice(notices::readOnlyChange());
+        return;
+    }
     show_child(request.mode, request.prompt.toString(), request.placeholder.toString(), target);
 }
 

@@ -8,6 +8,7 @@
 #include "platform/quitsignals.h"
 #include "platform/session.h"
 #include "singleinstance.h"
+#include "storage/mysqlite.h"
 
 #include <QApplication>
 #include <QDir>
@@ -119,6 +120,12 @@ int ondrelMain(int argc, char** argv, const std::function<void(QWidget&)>& befor
             throw OndrelError(QStringLiteral("cannot create the data folder %1")
                                   .arg(QDir::toNativeSeparators(dataFolder)));
         need::setup(dataFolder);
+        if (need::mysqlite->readOnly())
+            std::fprintf(
+                stderr, "ondrel: %s can only be read: every change is refused\n",
+                QDir::toNativeSeparators(QDir(dataFolder).filePath(QStringLiteral("line.db")))
+                    .toLocal8Bit()
+                    .constData());
     } catch (const std::exception& e) {
         return startupFailed(argc, argv, QString::fromUtf8(e.what()));
     }

@@ -16,6 +16,7 @@ enum class NotStored
     NoIcon,             // the file's icon could not be captured
     NotSaved,           // line.db took no row (locked, read-only, full)
     OneItemPerSlot,     // several items dropped at once onto a quick-launch slot
+    ReadOnly,           // line.db can only be read
 };
 
 // What the intake made of one dropped text: the stored record, or why there is none.

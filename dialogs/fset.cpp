@@ -1,9 +1,13 @@
 #include "fset.h"
 
 #include "core/runguarded.h"
+#include "messagebox.h"
+#include "notices.h"
 #include "storage/launchoptionsstore.h"
+#include "storage/mysqlite.h"
 
 #include <QKeyEvent>
+#include <QMessageBox>
 
 Fset::Fset(MySqlite& db, LaunchOptions& inForce)
     : ChildWindow(Kind::Dialog), m_db(db), m_inForce(inForce)
@@ -46,6 +50,14 @@ void Fset::iniRadioButton()
 
 void Fset::sureclick()
 {
+    if (m_db.readOnly()) {
+        QMessageBox box(QMessageBox::Warning, QStringLiteral("错误提示"),
+                        notices::readOnlyChange() + QStringLiteral("设置没有保存。"),
+                        QMessageBox::NoButton, this);
+        box.addButton(QStringLiteral("返回"), QMessageBox::AcceptRole);
+        messagebox::exec(box);
+        return;
+    }
     runGuarded([this] {
         // A store that fails (a locked line.db) stops here with the dialog open.
         std::array<bool, LaunchOptions::Count> shown{};

@@ -1,21 +1,14 @@
 #include "datadir.h"
 
+#include "core/writable.h"
+
 #include <QDir>
 #include <QFileInfo>
 #include <QStandardPaths>
-#include <QTemporaryFile>
 
 namespace platform {
 
 namespace {
-
-// Whether a file can be made in `folder`: what SQLite needs for its journal, so a writable
-// line.db in a folder that is not writable does not count.
-bool canWriteIn(const QString& folder)
-{
-    QTemporaryFile probe(QDir(folder).filePath(QStringLiteral(".ondrel-write-test-XXXXXX")));
-    return probe.open();
-}
 
 bool isInstalledLayout(const QString& programDir)
 {
@@ -41,6 +34,14 @@ QString userDataFolder()
 
 DataLocation dataLocation(const QString& programDir)
 {
+    // A line.db already beside the program is the user's data, whatever the layout: on a
+    // read-only medium or share, or copied into a folder only an administrator may write, it is
+    // read where it is rather than replaced by an empty one elsewhere.
+    const QString beside = QDir(programDir).filePath(QStringLiteral("line.db"));
+    if (QFileInfo(beside).isFile()) {
+        const bool readOnly = !QFileInfo(beside).isWritable() || !canWriteIn(programDir);
+        return {programDir, DataLocation::Reason::BesideProgram, readOnly};
+    }
     if (isInstalledLayout(programDir))
         return {userDataFolder(), DataLocation::Reason::InstalledLayout};
     if (!canWriteIn(programDir))
@@ -60,6 +61,9 @@ QString describe(const DataLocation& location)
     case DataLocation::Reason::BesideProgram:
         break;
     }
+    if (location.readOnly)
+        return QStringLiteral("%1 (beside the program; read-only: nothing can be changed)")
+            .arg(folder);
     return QStringLiteral("%1 (beside the program)").arg(folder);
 }
 

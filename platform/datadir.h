@@ -15,10 +15,13 @@ struct DataLocation
     };
     QString folder;
     Reason reason = Reason::BesideProgram;
+    // The line.db found beside the program can only be read (its folder or the file itself).
+    bool readOnly = false;
 };
 
-// The data folder for an executable in `programDir`. Beside it, as a portable folder has it,
-// unless it runs from a standard installation (`<prefix>/bin` with the desktop entry in
+// The data folder for an executable in `programDir`. Beside it when a line.db is there already,
+// writable or not. Otherwise beside it too, as a portable folder has it, unless it runs from a
+// standard installation (`<prefix>/bin` with the desktop entry in
 // `<prefix>/share/applications`), which many users may share, or its folder cannot be
 // written; then `$XDG_DATA_HOME/ondrel` (by default ~/.local/share/ondrel; on Windows the
 // user's local application data). The folder is not created here.

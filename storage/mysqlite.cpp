@@ -3,6 +3,7 @@
 #include "core/launchoptions.h"
 #include "core/ondrelerror.h"
 #include "core/pinyin.h"
+#include "core/writable.h"
 
 #include <QDir>
 #include <QFile>
@@ -197,9 +198,14 @@ void MySqlite::open(const QString& programDir)
     // Only the file's existence is tested: an existing file is opened as it is.
     if (!QFileInfo::exists(QString::fromLatin1(FileName)))
         CreateTable();
+    // A file on a read-only medium or share, or in a folder where SQLite cannot make its
+    // journal, is read as it is: every item shows, and every change is refused.
+    m_readOnly =
+        !QFileInfo(QString::fromLatin1(FileName)).isWritable() || !canWriteIn(QDir::currentPath());
 
     // No SQLITE_OPEN_CREATE: the file exists now, and a vanished one must not be made empty.
-    if (sqlite3_open_v2(FileName, &m_db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK)
+    const int mode = m_readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE;
+    if (sqlite3_open_v2(FileName, &m_db, mode, nullptr) != SQLITE_OK)
         fail("cannot open");
     sqlite3_busy_timeout(m_db, BusyTimeoutMs);
 }

@@ -27,6 +27,9 @@ public:
     MySqlite& operator=(const MySqlite&) = delete;
 
     static constexpr const char* FileName = "line.db";
+    // True when line.db (or its folder) can only be read: it was opened read-only, and every
+    // write fails. The callers refuse changes before they try.
+    bool readOnly() const { return m_readOnly; }
     // How long a statement waits for another process's lock before it fails.
     static constexpr int BusyTimeoutMs = 3000;
 
@@ -74,6 +77,7 @@ private:
 
     sqlite3* m_db = nullptr;
     QString m_path;
+    bool m_readOnly = false;
     // Made by the first pinyin search, and known to the connection as pinyin_match().
     std::unique_ptr<PinyinMatcher> m_pinyin;
 };

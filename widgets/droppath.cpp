@@ -90,6 +90,8 @@ QString notStoredReason(NotStored why)
         return QStringLiteral("无法写入 line.db");
     case NotStored::OneItemPerSlot:
         return QStringLiteral("每个快速启动位只能放一个项目");
+    case NotStored::ReadOnly:
+        return QStringLiteral("line.db 是只读的");
     }
     return {};
 }

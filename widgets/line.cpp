@@ -2,6 +2,7 @@
 
 #include "core/runguarded.h"
 #include "dialogs/messagebox.h"
+#include "dialogs/notices.h"
 #include "droppath.h"
 #include "keynav.h"
 #include "line_next.h"
@@ -130,6 +131,11 @@ void line::menu_action(QAction* action)
 
 void line::deleteCategory()
 {
+    if (m_context->database->readOnly()) {
+        if (m_context->notify)
+            m_context->notify(notices::readOnlyChange());
+        return;
+    }
     runGuarded([this] {
         MySqlite& database = *m_context->database;
         if (database.SelectLineNextCount(int(ID)) > 0) {

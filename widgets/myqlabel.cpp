@@ -3,6 +3,7 @@
 #include "core/launchoptions.h"
 #include "core/runguarded.h"
 #include "dialogs/messagebox.h"
+#include "dialogs/notices.h"
 #include "keynav.h"
 #include "keynavigator.h"
 #include "line_next.h"
@@ -276,6 +277,11 @@ void myQLabel::deleteItem()
     const WidgetContext* given = context();
     if (!given || !given->database)
         return;
+    if (given->database->readOnly()) {
+        if (given->notify)
+            given->notify(notices::readOnlyChange());
+        return;
+    }
     runGuarded([this, given] {
         given->database->deleteTableLineNext(sub.ID);
         // Detached now, destroyed later: the rest of this handler still reads `next` and `sub`.

@@ -23,33 +23,43 @@ private Q_SLOTS:
         QTest::addColumn<QString>("programDir");   // relative to a scratch folder
         QTest::addColumn<QString>("desktopEntry"); // made relative to it, when given
         QTest::addColumn<Reason>("reason");
+        QTest::addColumn<bool>("database"); // a line.db lies beside the program
 
-        QTest::newRow("build folder") << u"build"_s << QString() << Reason::BesideProgram;
+        QTest::newRow("build folder") << u"build"_s << QString() << Reason::BesideProgram << false;
         QTest::newRow("portable folder with its desktop entry beside it")
-            << u"ondrel"_s << u"ondrel/ondrel.desktop"_s << Reason::BesideProgram;
+            << u"ondrel"_s << u"ondrel/ondrel.desktop"_s << Reason::BesideProgram << false;
 #ifdef Q_OS_WIN
         QTest::newRow("bin of a prefix: still portable on Windows")
             << u"prefix/bin"_s << u"prefix/share/applications/ondrel.desktop"_s
-            << Reason::BesideProgram;
+            << Reason::BesideProgram << false;
 #else
         QTest::newRow("standard installation")
             << u"prefix/bin"_s << u"prefix/share/applications/ondrel.desktop"_s
-            << Reason::InstalledLayout;
+            << Reason::InstalledLayout << false;
+        // The user's data is where it is, whatever the layout says.
+        QTest::newRow("standard installation with a line.db beside the program")
+            << u"prefix/bin"_s << u"prefix/share/applications/ondrel.desktop"_s
+            << Reason::BesideProgram << true;
 #endif
         QTest::newRow("a bin folder that is no installation")
-            << u"tools/bin"_s << QString() << Reason::BesideProgram;
+            << u"tools/bin"_s << QString() << Reason::BesideProgram << false;
         QTest::newRow("an installation's entry, but the program is not in its bin")
             << u"prefix/libexec"_s << u"prefix/share/applications/ondrel.desktop"_s
-            << Reason::BesideProgram;
+            << Reason::BesideProgram << false;
     }
     void locations()
     {
         QFETCH(QString, programDir);
         QFETCH(QString, desktopEntry);
         QFETCH(Reason, reason);
+        QFETCH(bool, database);
         QTemporaryDir scratch;
         const QDir root(scratch.path());
         QVERIFY(root.mkpath(programDir));
+        if (database) {
+            QFile file(root.filePath(programDir + u"/line.db"_s));
+            QVERIFY(file.open(QIODevice::WriteOnly));
+        }
         if (!desktopEntry.isEmpty()) {
             QVERIFY(root.mkpath(QFileInfo(desktopEntry).path()));
             QFile entry(root.filePath(desktopEntry));
@@ -60,6 +70,7 @@ private Q_SLOTS:
         const platform::DataLocation location = platform::dataLocation(root.filePath(programDir));
 
         QCOMPARE(location.reason, reason);
+        QVERIFY(!location.readOnly);
         if (reason == Reason::BesideProgram) {
             QCOMPARE(location.folder, root.filePath(programDir));
         } else {
@@ -70,9 +81,10 @@ private Q_SLOTS:
         // Deciding writes nothing: the write probe leaves no file behind.
         QCOMPARE(QDir(root.filePath(programDir))
                      .entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
-                 desktopEntry.startsWith(programDir + u'/')
-                     ? QStringList{QFileInfo(desktopEntry).fileName()}
-                     : QStringList());
+                 (desktopEntry.startsWith(programDir + u'/')
+                      ? QStringList{QFileInfo(desktopEntry).fileName()}
+                      : QStringList()) +
+                     (database ? QStringList{u"line.db"_s} : QStringList()));
     }
 
     // A folder in which no file can be made (not even by root): the user's own folder.

@@ -3,10 +3,13 @@
 // data goes to the user's own folder), an icon cache that cannot be written, a line.db that the
 // system only lets us read, and a full disk.
 // Tests run as root, for whom file modes stop nothing: read-only mounts and a small tmpfs do.
+#include "contextmenu.h"
 #include "core/ondrelerror.h"
 #include "dbfiles.h"
+#include "dialogs/notices.h"
 #include "drops.h"
 #include "intake/iconcapture.h"
+#include "uihelpers.h"
 #include "windowfixture.h"
 
 #include <QApplication>
@@ -22,6 +25,8 @@
 #include <cstring>
 #include <memory>
 #include <sys/mount.h>
+
+using namespace Qt::StringLiterals;
 
 namespace {
 
@@ -106,6 +111,9 @@ private Q_SLOTS:
     void fileDropNeedsAWritableIconCache_data();
     void fileDropNeedsAWritableIconCache();
     void readOnlyDatabaseRefusesDropsCleanly();
+    void everyChangeIsRefusedWhileLineDbIsReadOnly_data();
+    void everyChangeIsRefusedWhileLineDbIsReadOnly();
+    void aLineDbBesideAReadOnlyProgramIsTheOneUsed();
     void fullDiskStoresNothingAndRecovers();
 };
 
@@ -213,6 +221,125 @@ void TestUnwritable::readOnlyDatabaseRefusesDropsCleanly()
     QCOMPARE(need::arr_next.at(0)->tileCount(), 1);
     QCOMPARE(f.db().SceashLineNext(QString()).size(), 1);
     QCOMPARE(integrity(f.path(QStringLiteral("line.db"))), QStringList{QStringLiteral("ok")});
+}
+
+void TestUnwritable::everyChangeIsRefusedWhileLineDbIsReadOnly_data()
+{
+    QTest::addColumn<QString>("change");
+    QTest::addColumn<QString>("told"); // "notice" or "box"
+    QTest::newRow("a drop on a header") << u"drop"_s << u"notice"_s;
+    QTest::newRow("a category renamed") << u"rename"_s << u"notice"_s;
+    QTest::newRow("a new category") << u"new category"_s << u"notice"_s;
+    QTest::newRow("a tile deleted") << u"delete tile"_s << u"notice"_s;
+    QTest::newRow("an empty category deleted") << u"delete category"_s << u"notice"_s;
+    QTest::newRow("the pinyin search switched") << u"pinyin"_s << u"notice"_s;
+    QTest::newRow("the settings confirmed") << u"settings"_s << u"box"_s;
+}
+
+// A line.db on a read-only mount is opened as it is: every item shows, the window says so
+// where it stays in view, and every change is refused with that reason before anything is
+// tried. The file stays byte for byte as it was.
+void TestUnwritable::everyChangeIsRefusedWhileLineDbIsReadOnly()
+{
+    QFETCH(QString, change);
+    QFETCH(QString, told);
+    WindowFixture f;
+    f.db().InsertTableLineNext(u"kept"_s, 1, u":/skn/images/ie_1.png"_s, ItemType::WebAddress,
+                               u"http://example.com/"_s);
+    QDir(f.dir.path()).mkpath(u"in/Music"_s);
+    const QString database = f.path(u"line.db"_s);
+    const QByteArray before = dbfiles::checksum(database);
+    QString why;
+    const auto mount = Mount::readOnlyBind(f.dir.path(), &why);
+    if (!mount)
+        QSKIP(qPrintable(why));
+    MyWindow* w = f.restart();
+    w->show();
+    QVERIFY(QTest::qWaitForWindowExposed(w));
+    QVERIFY(f.db().readOnly());
+    QCOMPARE(w->lineEdit1->placeholderText(), notices::readOnlyPlaceholder());
+    auto* notice = w->findChild<QLabel*>(u"dropNotice"_s);
+    QTRY_VERIFY(notice && notice->isVisible());
+    QCOMPARE(notice->text(), notices::readOnlyStart());
+    notice->hide();
+    const QStringList titles = {need::arr_line.at(0)->pushButton_fl->text(),
+                                need::arr_line.at(1)->pushButton_fl->text()};
+    messagebox::shown().clear();
+
+    if (change == u"drop"_s) {
+        dropTextAcceptedOnEnter(need::arr_line.at(0), f.path(u"in/Music"_s));
+    } else if (change == u"rename"_s) {
+        chooseFromContextMenu(need::arr_line.at(0), u"栏目改名"_s);
+    } else if (change == u"new category"_s) {
+        ui::chooseFromMainMenu(w, u"新增栏目"_s);
+    } else if (change == u"delete tile"_s) {
+        need::arr_line.at(0)->pushButton_down->click();
+        QTRY_VERIFY(!need::arr_next.at(0)->tiles().isEmpty());
+        chooseFromContextMenu(need::arr_next.at(0)->tiles().first(), u"删除"_s);
+    } else if (change == u"delete category"_s) {
+        chooseFromContextMenu(need::arr_line.at(1), u"删除栏目"_s);
+    } else if (change == u"pinyin"_s) {
+        ui::chooseFromMainMenu(w, u"拼音搜索"_s);
+        QVERIFY(w->pinyinAction()->isChecked());
+    } else {
+        QTest::mouseClick(w->pushButton2, Qt::LeftButton);
+        QTest::mouseClick(w->fset->radioButton2, Qt::LeftButton);
+        QTest::mouseClick(w->fset->Button_confirm, Qt::LeftButton);
+        QVERIFY(w->fset->isVisible());
+    }
+
+    if (told == u"notice"_s) {
+        QVERIFY(notice->isVisible());
+        QVERIFY2(notice->text().contains(u"line.db 是只读的"_s), qPrintable(notice->text()));
+        QVERIFY(messagebox::shown().isEmpty());
+    } else {
+        QCOMPARE(messagebox::shown().size(), 1);
+        QVERIFY(messagebox::shown().first().text.startsWith(notices::readOnlyChange()));
+    }
+    // No name asked for in vain.
+    QVERIFY(!w->child_window.made() || !w->child_window->isVisible());
+    QCOMPARE(need::arr_line.size(), 4);
+    QCOMPARE(need::arr_line.at(0)->pushButton_fl->text(), titles.at(0));
+    QCOMPARE(need::arr_line.at(1)->pushButton_fl->text(), titles.at(1));
+    QCOMPARE(dbfiles::checksum(database), before);
+}
+
+// The real program, in a mount namespace where its folder (holding a line.db) is read-only:
+// that line.db is the one used, and --version says it can only be read.
+void TestUnwritable::aLineDbBesideAReadOnlyProgramIsTheOneUsed()
+{
+    const QString unshare = QStandardPaths::findExecutable(QStringLiteral("unshare"));
+    if (unshare.isEmpty())
+        QSKIP("unshare (util-linux) is not installed");
+    QTemporaryDir programDir;
+    const QString exe = programDir.filePath(QStringLiteral("ondrel"));
+    QVERIFY(QFile::copy(
+        QDir(qEnvironmentVariable("ONDREL_TEST_BINARY_DIR")).filePath(QStringLiteral("ondrel")),
+        exe));
+    {
+        MySqlite made(programDir.path());
+    }
+    QDir::setCurrent(QDir::tempPath());
+    QTemporaryDir dataHome;
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("XDG_DATA_HOME"), dataHome.path());
+    p.setProcessEnvironment(env);
+    p.start(unshare, {QStringLiteral("--mount"), QStringLiteral("--propagation"),
+                      QStringLiteral("private"), QStringLiteral("/bin/sh"), QStringLiteral("-c"),
+                      QStringLiteral("mount --bind \"$1\" \"$1\" && "
+                                     "mount -o remount,bind,ro \"$1\" || exit 97; "
+                                     "exec \"$2\" --version"),
+                      QStringLiteral("sh"), programDir.path(), exe});
+    QVERIFY(p.waitForFinished(30000));
+    const QString out = QString::fromLocal8Bit(p.readAllStandardOutput());
+    const QString err = QString::fromLocal8Bit(p.readAllStandardError());
+    if (p.exitCode() == 97 || err.startsWith(QStringLiteral("unshare:")))
+        QSKIP("no mount namespace here (needs root or CAP_SYS_ADMIN)");
+    QCOMPARE(p.exitCode(), 0);
+    QVERIFY2(out.contains(programDir.path()), qPrintable(out));
+    QVERIFY2(out.contains(u"read-only"_s), qPrintable(out));
+    QVERIFY(!QFileInfo::exists(dataHome.filePath(u"ondrel"_s)));
 }
 
 void TestUnwritable::fullDiskStoresNothingAndRecovers()

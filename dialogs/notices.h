@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QString>
+
+// The words of the refusals that any layer may have to tell: one text each, wherever the
+// refusal comes from.
+namespace notices {
+
+// A change asked for while line.db can only be read.
+inline QString readOnlyChange()
+{
+    return QStringLiteral("line.db 是只读的，不能更改。");
+}
+
+// Said once at start when line.db can only be read.
+inline QString readOnlyStart()
+{
+    return QStringLiteral("line.db 是只读的：可以查看和打开，但所有更改都不会保存。");
+}
+
+// The search box's placeholder then, which stays in view.
+inline QString readOnlyPlaceholder()
+{
+    return QStringLiteral("只读 · 输入要搜索的名称");
+}
+
+} // namespace notices
