@@ -87,6 +87,16 @@ void MyWindow::unmadeItemRemoved(qint64 cid)
     }
 }
 
+void MyWindow::unmadeItemRestored(qint64 cid)
+{
+    for (CategoryRecord& category : m_unmade) {
+        if (category.ID == cid) {
+            ++category.count;
+            return;
+        }
+    }
+}
+
 int MyWindow::rowInsertIndex() const
 {
     // Above the place kept for the rows still unmade, which stays last.
@@ -120,37 +130,52 @@ line* MyWindow::insertCategory(qint64 ID, const QString& name, int count)
     return makeRow(ID, headerTitle(name, count), count);
 }
 
-line* MyWindow::makeRow(qint64 ID, const QString& title, int count)
+line* MyWindow::makeRow(qint64 ID, const QString& title, int count, qsizetype at)
 {
+    if (at < 0 || at > need::arr_line.size())
+        at = need::arr_line.size();
+    const int layoutAt = at < need::arr_line.size()
+                             ? verticalLayout_2->indexOf(need::arr_line.at(at))
+                             : rowInsertIndex();
     auto* header = new line(m_widgets, verticalLayout_2->parentWidget());
     connect(header, &line::chose, this,
             [this, header](qint64 ID) { closeOtherCategories(header, ID); });
-    connect(header, &line::categoryDeleted, this, [this, header] { removeCategory(header); });
-    need::arr_line.append(header);
+    connect(header, &line::categoryDeleted, this, [this, header](const Category& category) {
+        removeCategory(header);
+        rememberDeletion(category);
+    });
+    need::arr_line.insert(at, header);
     header->ID = ID;
     header->setTitle(title);
-    verticalLayout_2->insertWidget(rowInsertIndex(), header);
-    line_next* pane = insertLine_next(ID, count);
+    verticalLayout_2->insertWidget(layoutAt, header);
+    line_next* pane = insertLine_next(ID, count, header);
     header->pane = pane;
     pane->header = header;
     if (m_rowHeight == 0)
         m_rowHeight = header->sizeHint().height();
-    const qsizetype at = need::arr_line.size() - 1;
+    // The title joins the Tab chain after the row above it; what followed that one follows it.
     QWidget::setTabOrder(at > 0 ? static_cast<QWidget*>(need::arr_line.at(at - 1)->pushButton_fl)
                                 : lineEdit1,
                          header->pushButton_fl);
     return header;
 }
 
-line_next* MyWindow::insertLine_next(qint64 ID, int count)
+line_next* MyWindow::insertLine_next(qint64 ID, int count, line* above)
 {
     auto* pane = new line_next(m_widgets, verticalLayout_2->parentWidget());
     connect(pane, &line_next::launched, this, &MyWindow::afterOpen);
-    need::arr_next.append(pane);
+    connect(pane, &line_next::itemDeleted, this,
+            [this, pane](const Item& item, int index) { rememberDeletion(pane, item, index); });
+    const qsizetype at = above ? need::arr_line.indexOf(above) : -1;
+    if (at >= 0 && at <= need::arr_next.size())
+        need::arr_next.insert(at, pane);
+    else
+        need::arr_next.append(pane);
     pane->ID = ID;
     pane->hide();
     pane->setUnread(count);
-    verticalLayout_2->insertWidget(rowInsertIndex(), pane);
+    verticalLayout_2->insertWidget(above ? verticalLayout_2->indexOf(above) + 1 : rowInsertIndex(),
+                                   pane);
     return pane;
 }
 
@@ -174,4 +199,15 @@ void MyWindow::removeCategory(line* header)
         pane->deleteLater();
         need::arr_next.removeOne(pane);
     }
+}
+
+void MyWindow::restoreCategory(const Category& category)
+{
+    // Back in its place in table order, the order of the page: before the first category with
+    // a greater ID. Its row was made when it was deleted, and so were all the rows above it: the
+    // rows not made yet all come after it. It was empty then, and comes back closed.
+    qsizetype at = 0;
+    while (at < need::arr_line.size() && need::arr_line.at(at)->ID < category.ID)
+        ++at;
+    makeRow(category.ID, headerTitle(category.name, 0), 0, at);
 }

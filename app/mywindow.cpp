@@ -5,6 +5,7 @@
 #include "dialogs/fmodif.h"
 #include "dialogs/fset.h"
 #include "dialogs/fsupport.h"
+#include "dialogs/messagebox.h"
 #include "dialogs/notices.h"
 #include "dialogs/winmove.h"
 #include "intake/writetosqlite.h"
@@ -13,6 +14,7 @@
 #include "storage/mysqlite.h"
 #include "widgets/keynav.h"
 #include "widgets/line.h"
+#include "widgets/line_next.h"
 #include "widgets/menulabels.h"
 #include "widgets/mybutton.h"
 #include "widgets/myqlabel.h"
@@ -61,9 +63,13 @@ MyWindow::MyWindow()
                             {menulabels::NewCategory, QStringLiteral(":/skn/images/add.png")},
                             {menulabels::PinyinSearch, {}, &m_pinyinAction},
                             {menulabels::Separator, {}},
-                            {menulabels::Sponsor, QStringLiteral(":/skn/images/赞助开发.png")}});
+                            {menulabels::Sponsor, QStringLiteral(":/skn/images/赞助开发.png")},
+                            {menulabels::Separator, {}},
+                            {menulabels::UndoDelete, {}, &m_undoAction}});
     m_pinyinAction->setCheckable(true);
     m_pinyinAction->setChecked(true);
+    // Nothing deleted yet in this session.
+    m_undoAction->setEnabled(false);
     connect(popMenu, &QMenu::triggered, this, &MyWindow::menu_action);
     inserbottomButton();
     m_fixedRows.clear();
@@ -128,6 +134,64 @@ void MyWindow::inisqliteset()
 QAction* MyWindow::pinyinAction() const
 {
     return m_pinyinAction;
+}
+
+QAction* MyWindow::undoAction() const
+{
+    return m_undoAction;
+}
+
+void MyWindow::rememberDeletion(const Category& category)
+{
+    UndoDeletion::Entry entry;
+    entry.row = category;
+    m_deletions.push(entry);
+    m_undoAction->setEnabled(true);
+}
+
+void MyWindow::rememberDeletion(line_next* pane, const Item& item, int index)
+{
+    UndoDeletion::Entry entry;
+    entry.row = item;
+    // Deleted elsewhere, the item keeps its search result until the next search.
+    line_next* search = need::searchPane();
+    const int shown = pane == search ? index : (search ? search->indexOfItem(item.ID) : -1);
+    if (shown >= 0) {
+        entry.searchIndex = shown;
+        entry.searchRound = m_searchRound;
+    }
+    m_deletions.push(entry);
+    m_undoAction->setEnabled(true);
+}
+
+void MyWindow::undoDeletion()
+{
+    if (m_deletions.isEmpty())
+        return;
+    QString whyNot;
+    const std::optional<UndoDeletion::Entry> restored =
+        m_deletions.restoreNewest(*need::mysqlite, whyNot);
+    if (!restored) {
+        messagebox::undoFailed(this, UndoDeletion::nameOf(m_deletions.newest()), whyNot);
+        return;
+    }
+    m_undoAction->setEnabled(!m_deletions.isEmpty());
+    // Shown from what is kept in memory: nothing here reads line.db, so nothing stops half way.
+    if (const auto* category = std::get_if<Category>(&restored->row))
+        restoreCategory(*category);
+    else
+        restoreItemTiles(*restored);
+}
+
+void MyWindow::restoreItemTiles(const UndoDeletion::Entry& entry)
+{
+    const Item& item = std::get<Item>(entry.row);
+    need::restoreItem(item);
+    // Among the results it was deleted from (or still shows as a result deleted elsewhere).
+    line_next* search = need::searchPane();
+    if (search && entry.searchIndex && entry.searchRound == m_searchRound &&
+        search->indexOfItem(item.ID) < 0)
+        search->restoreItem(item, entry.searchIndex);
 }
 
 void MyWindow::inserbottomButton()
@@ -276,6 +340,8 @@ void MyWindow::menu_action(QAction* action)
         openChild(fabout.get());
     } else if (text == menulabels::Sponsor) {
         openChild(fsupport.get());
+    } else if (text == menulabels::UndoDelete) {
+        runGuarded([this] { undoDeletion(); });
     }
 }
 

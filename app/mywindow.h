@@ -5,6 +5,7 @@
 #endif
 
 #include "app/ondemand.h"
+#include "app/undodeletion.h"
 #include "core/item.h"
 #include "dialogs/fabout.h"
 #include "dialogs/fmodif.h"
@@ -57,14 +58,17 @@ public:
     void inisqliteset();
     // The main menu's checkable entry "拼音搜索".
     QAction* pinyinAction() const;
+    // The main menu's "撤销删除", enabled while a deletion of this session can be taken back.
+    QAction* undoAction() const;
 
     void insertLine();
     // Adds a category at the end of the category page: its header row with `title` and, below
     // it, its pane, whose `count` records are read when it is first opened. While categories
     // above it are still out of view and unmade, it joins them: no row, and null is returned.
     line* insertCategory(qint64 ID, const QString& name, int count = 0);
-    // Adds a category's pane, whose `count` records are read when it is first opened.
-    line_next* insertLine_next(qint64 ID, int count);
+    // Adds a category's pane, whose `count` records are read when it is first opened: at the
+    // end of the page, or directly below its header row `above` when that is given.
+    line_next* insertLine_next(qint64 ID, int count, line* above = nullptr);
     // The category page makes its header rows from the top as they come into view (a screen
     // ahead). These make every row still unmade, for a caller that must walk them all, the
     // rows that the view now needs, and the rows down to the one at `index` in page order.
@@ -80,8 +84,9 @@ public:
     };
     // The categories still without a header row, in page order, after need::arr_line's.
     const QList<CategoryRecord>& unmadeCategories() const { return m_unmade; }
-    // An item of unmade category `cid` was deleted.
+    // An item of unmade category `cid` was deleted, or one deleted was stored again.
     void unmadeItemRemoved(qint64 cid);
+    void unmadeItemRestored(qint64 cid);
     void insert_order();
     void inserbottomButton();
     // Opens the name entry dialog for edit mode `mode`; returns at once.
@@ -138,8 +143,21 @@ private:
     void closeOtherCategories(line* chosen, qint64 ID);
     // A category was deleted from its header's menu: its row and pane leave the page.
     void removeCategory(line* header);
+    // Takes back the newest deletion: its row in line.db again and its header row or tiles in
+    // their places. One that cannot be stored is told in a message box and stays to be tried
+    // again.
+    void undoDeletion();
+    // A deleted category, stored again: its row and pane come back in their place, closed.
+    void restoreCategory(const Category& category);
+    // Keeps a deletion for "撤销删除": a category's, or an item's whose tile stood at `index`
+    // of `pane`.
+    void rememberDeletion(const Category& category);
+    void rememberDeletion(line_next* pane, const Item& item, int index);
+    // The tiles of the item of `entry`, whose row was stored again, where they stood.
+    void restoreItemTiles(const UndoDeletion::Entry& entry);
 
-    line* makeRow(qint64 ID, const QString& title, int count);
+    // A header row and its pane at `at` of the made rows (-1: after them).
+    line* makeRow(qint64 ID, const QString& title, int count, qsizetype at = -1);
     // Keeps the place of the unmade rows below the made ones: their height, so that the page's
     // scroll range is that of every row made.
     void fitUnmadeSpace();
@@ -147,7 +165,11 @@ private:
 
     WidgetContext m_widgets = widgetContext();
     QAction* m_pinyinAction = nullptr; // the main menu's "拼音搜索", made with the menu
-    WindowNotice* m_notice = nullptr;  // made with the first notice
+    QAction* m_undoAction = nullptr;   // the main menu's "撤销删除", made with the menu
+    UndoDeletion m_deletions;
+    // Counts the searches: a deleted item's place among search results holds for those results.
+    int m_searchRound = 0;
+    WindowNotice* m_notice = nullptr; // made with the first notice
     QList<CategoryRecord> m_unmade;
     // The rows of the fixed pages and the slots, read once at start-up until they are placed.
     QHash<int, QList<Item>> m_fixedRows;

@@ -92,6 +92,29 @@ void removeFromCategory(qint64 cid, qint64 itemId)
         myshow->unmadeItemRemoved(cid);
 }
 
+void restoreItem(const Item& item)
+{
+    auto restore = [&item](line_next* pane) {
+        if (pane->indexOfItem(item.ID) < 0)
+            pane->restoreItem(item);
+    };
+    for (line_next* pane : std::as_const(arr_next)) {
+        if (pane->ID == item.cid) {
+            restore(pane);
+            return;
+        }
+    }
+    for (int i = 0; i < SearchPane; ++i) {
+        line_next* pane = arr_other.value(i);
+        if (pane && pane->ID == item.cid) {
+            restore(pane);
+            return;
+        }
+    }
+    if (myshow)
+        myshow->unmadeItemRestored(item.cid);
+}
+
 void renameItem(qint64 cid, qint64 itemId, const QString& name)
 {
     for (line_next* pane : std::as_const(arr_next)) {

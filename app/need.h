@@ -56,6 +56,11 @@ void showandhide(qint64 ID);
 // Item `itemId` of category `cid` was deleted from the search page: its tile in the category's
 // pane goes too, or the count of a category not yet made drops. A fixed page keeps its tile.
 void removeFromCategory(qint64 cid, qint64 itemId);
+// Item `item`, deleted in this session, was stored again: its category's pane or fixed page
+// shows its tile again in its place, unless it still does (a fixed page keeps the tile of an
+// item deleted from the search page), or the count of a category not yet made grows. A slot
+// still shows it: deleted from the search page, an item leaves its slot as it was.
+void restoreItem(const Item& item);
 // Item `itemId` of container `cid` was renamed to `name`: every tile made for it shows the new
 // name, in its category's or fixed page's pane and on the search page alike. Panes and rows not
 // made or read yet take it from line.db when they are.

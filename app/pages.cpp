@@ -29,8 +29,10 @@ void MyWindow::insert_order()
             pane->setAcceptDrops(false);
             // A search result stands for a tile of its category's pane too.
             connect(pane, &line_next::itemDeleted, this,
-                    [](qint64 itemId, qint64 cid) { need::removeFromCategory(cid, itemId); });
+                    [](const Item& item) { need::removeFromCategory(item.cid, item.ID); });
         }
+        connect(pane, &line_next::itemDeleted, this,
+                [this, pane](const Item& item, int index) { rememberDeletion(pane, item, index); });
         for (const Item& item : items)
             pane->newico(item);
         layouts[i]->addWidget(pane);
@@ -67,6 +69,9 @@ void MyWindow::mypanclick()
 
 void MyWindow::showSearchResults()
 {
+    // Results of another search: where a deleted item's tile stood in the old ones is nowhere
+    // in these.
+    ++m_searchRound;
     line_next* pane = need::searchPane();
     pane->batch([&] {
         QList<Item> found;

@@ -33,14 +33,29 @@ QList<Shown>& shown()
     return g_shown;
 }
 
-void launchFailed(QWidget* parent, const QString& target, const QString& reason)
+namespace {
+
+// A warning with the one button "返回"; `text` holds names as typed, never markup.
+void warn(QWidget* parent, const QString& title, const QString& text)
 {
-    QMessageBox box(QMessageBox::Warning, QStringLiteral("打开失败"),
-                    QStringLiteral("无法打开：%1\n%2").arg(target, reason), QMessageBox::NoButton,
-                    parent);
+    QMessageBox box(QMessageBox::Warning, title, text, QMessageBox::NoButton, parent);
     box.setTextFormat(Qt::PlainText);
     box.addButton(QStringLiteral("返回"), QMessageBox::AcceptRole);
     exec(box);
+}
+
+} // namespace
+
+void launchFailed(QWidget* parent, const QString& target, const QString& reason)
+{
+    warn(parent, QStringLiteral("打开失败"),
+         QStringLiteral("无法打开：%1\n%2").arg(target, reason));
+}
+
+void undoFailed(QWidget* parent, const QString& name, const QString& reason)
+{
+    warn(parent, QStringLiteral("撤销失败"),
+         QStringLiteral("无法撤销删除：%1\n%2").arg(name, reason));
 }
 
 } // namespace messagebox

@@ -25,4 +25,7 @@ QList<Shown>& shown();
 // A critical box naming a launch target that could not be opened.
 void launchFailed(QWidget* parent, const QString& target, const QString& reason);
 
+// A box naming the item or category whose deletion could not be taken back, and why.
+void undoFailed(QWidget* parent, const QString& name, const QString& reason);
+
 } // namespace messagebox

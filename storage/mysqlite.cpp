@@ -106,6 +106,40 @@ private:
     sqlite3_stmt* m_stmt = nullptr;
 };
 
+// A write of several statements that lands whole or not at all. Begun IMMEDIATE: the write lock
+// is taken (or waited for) first, so no other writer changes what the statements read before
+// they write. Rolled back however the operation ends unless committed.
+class Transaction
+{
+public:
+    explicit Transaction(sqlite3* db) : m_db(db) { Statement(db, "BEGIN IMMEDIATE").run(); }
+    ~Transaction()
+    {
+        if (!m_done)
+            sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
+    }
+    Transaction(const Transaction&) = delete;
+    Transaction& operator=(const Transaction&) = delete;
+
+    void commit()
+    {
+        Statement(m_db, "COMMIT").run();
+        m_done = true;
+    }
+
+private:
+    sqlite3* m_db = nullptr;
+    bool m_done = false;
+};
+
+// Whether `countById`, a COUNT(*) of the rows with the bound ID, counts any for `ID`.
+bool rowExists(sqlite3* db, const char* countById, qint64 ID)
+{
+    Statement s(db, countById);
+    s.bind(1, ID);
+    return s.step() && s.integer(0) > 0;
+}
+
 // Many items share a picture (the built-in folder and web pictures, one captured icon for
 // every shortcut to the same program): a list of records read together holds one string per
 // distinct picture path, shared by its records, instead of one copy per record.
@@ -485,4 +519,73 @@ void MySqlite::deleteTableLine(qint64 ID)
 void MySqlite::deleteTableLineNext(qint64 ID)
 {
     Statement(m_db, "DELETE FROM line_next WHERE ID = ?").bind(1, ID).run();
+}
+
+std::optional<Item> MySqlite::takeTableLineNext(qint64 ID)
+{
+    Transaction transaction(m_db);
+    std::optional<Item> item;
+    {
+        static const QByteArray sql = QByteArray(kItemColumns) + "WHERE ID = ?";
+        Statement s(m_db, sql.constData());
+        s.bind(1, ID);
+        if (s.step())
+            item = readItem(s);
+    }
+    if (!item)
+        return std::nullopt;
+    deleteTableLineNext(ID);
+    transaction.commit();
+    return item;
+}
+
+std::optional<Category> MySqlite::takeTableLine(qint64 ID)
+{
+    Transaction transaction(m_db);
+    std::optional<Category> category;
+    {
+        Statement s(m_db, "SELECT ID, name FROM Line WHERE ID = ?");
+        s.bind(1, ID);
+        if (s.step())
+            category = Category{s.integer(0), s.text(1)};
+    }
+    if (!category)
+        return std::nullopt;
+    deleteTableLine(ID);
+    transaction.commit();
+    return category;
+}
+
+MySqlite::Restore MySqlite::restoreTableLineNext(const Item& item)
+{
+    Transaction transaction(m_db);
+    if (rowExists(m_db, "SELECT COUNT(*) FROM line_next WHERE ID = ?", item.ID))
+        return Restore::IdTaken;
+    if (item.cid == Cid::Slots && SelectLineNextCount(item.cid, item.name) > 0)
+        return Restore::SlotTaken;
+    // An ID below the table's sequence: AUTOINCREMENT's next ID stays what it was.
+    Statement(m_db, "INSERT INTO line_next (ID, name, cid, icon, type, filepath) "
+                    "VALUES (?, ?, ?, ?, ?, ?)")
+        .bind(1, item.ID)
+        .bind(2, item.name)
+        .bind(3, item.cid)
+        .bind(4, item.icon)
+        .bind(5, item.type)
+        .bind(6, item.filepath)
+        .run();
+    transaction.commit();
+    return Restore::Done;
+}
+
+MySqlite::Restore MySqlite::restoreTableLine(const Category& category)
+{
+    Transaction transaction(m_db);
+    if (rowExists(m_db, "SELECT COUNT(*) FROM Line WHERE ID = ?", category.ID))
+        return Restore::IdTaken;
+    Statement(m_db, "INSERT INTO Line (ID, name) VALUES (?, ?)")
+        .bind(1, category.ID)
+        .bind(2, category.name)
+        .run();
+    transaction.commit();
+    return Restore::Done;
 }

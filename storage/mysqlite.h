@@ -67,6 +67,24 @@ public:
     void deleteTableLine(qint64 ID);
     void deleteTableLineNext(qint64 ID);
 
+    // Deletion that can be taken back: deletes row `ID` and returns it as it was stored, none
+    // when there was no such row (and nothing is written then). Read and deleted in one
+    // transaction, so what is returned is exactly what was deleted.
+    std::optional<Item> takeTableLineNext(qint64 ID);
+    std::optional<Category> takeTableLine(qint64 ID);
+    // Puts a taken row back with its own ID, so that it takes its old place in table order.
+    // Refused, with nothing written, when the ID is taken by another row meanwhile, or, for a
+    // bottom slot's item, when the slot holds another row (a slot owns at most one). Throws when
+    // line.db cannot be written.
+    enum class Restore
+    {
+        Done,
+        IdTaken,
+        SlotTaken
+    };
+    Restore restoreTableLineNext(const Item& item);
+    Restore restoreTableLine(const Category& category);
+
     // The exact statements that create the three tables, in creation order.
     static QStringList createStatements();
 

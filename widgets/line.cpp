@@ -23,16 +23,31 @@ QString headerTitle(const QString& name, int count)
     return name + QStringLiteral(" {") + QString::number(count) + QLatin1Char('}');
 }
 
-QString rewriteCount(const QString& title, int k)
+namespace {
+
+// Where the count that headerTitle() put at the end of `title` starts; -1 when it has none.
+// Only that count is ours: digits anywhere else belong to the name ("Top 10 工具", "2024", a
+// name that itself ends in "{3}"), and so does everything before that last " {".
+qsizetype countStart(const QString& title)
 {
-    // Only the count that headerTitle() put at the end is ours to change: digits anywhere else
-    // belong to the name ("Top 10 工具", "2024", a name that itself ends in "{3}"), and so does
-    // everything before that last " {". A title without our count is left as it is.
     static const QRegularExpression count(QStringLiteral(" \\{[0-9]+\\}\\z"));
     const QRegularExpressionMatch match = count.match(title);
-    if (!match.hasMatch())
-        return title;
-    return headerTitle(title.left(match.capturedStart()), k);
+    return match.hasMatch() ? match.capturedStart() : -1;
+}
+
+} // namespace
+
+QString titleName(const QString& title)
+{
+    const qsizetype start = countStart(title);
+    return start < 0 ? title : title.left(start);
+}
+
+QString rewriteCount(const QString& title, int k)
+{
+    // A title without our count is left as it is.
+    const qsizetype start = countStart(title);
+    return start < 0 ? title : headerTitle(title.left(start), k);
 }
 
 line::line(const WidgetContext& context, QWidget* host) : m_context(&context)
@@ -146,8 +161,9 @@ void line::deleteCategory()
             messagebox::exec(box);
             return;
         }
-        database.deleteTableLine(ID);
-        Q_EMIT categoryDeleted();
+        // Taken rather than only deleted: the row as it was is what an undo puts back.
+        const std::optional<Category> taken = database.takeTableLine(ID);
+        Q_EMIT categoryDeleted(taken.value_or(Category{ID, titleName(title())}));
     });
 }
 

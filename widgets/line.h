@@ -41,7 +41,9 @@ Q_SIGNALS:
     // closed it (-1); either way every other category is to close.
     void chose(qint64 ID);
     // The category's row was deleted from line.db: the row and its pane are to leave the page.
-    void categoryDeleted();
+    // `category` is the row as line.db held it (as the title showed it, should line.db have
+    // lost it before).
+    void categoryDeleted(const Category& category);
     // A drop on the row was stored as `item`, now a tile of its pane.
     void dropped(const Item& item);
 
@@ -65,6 +67,10 @@ private:
 
 // A header's title: the category's name, " {", its item count, "}".
 QString headerTitle(const QString& name, int count);
+
+// The name in a header's title: what precedes the count that ends it (the whole title when it
+// ends in none).
+QString titleName(const QString& title);
 
 // The title rewrite on its own: the count that ends `title` (" {N}") becomes `k`. Digits in the
 // name are the name's; a title that ends in no count is returned unchanged.

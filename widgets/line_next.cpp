@@ -11,6 +11,7 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSet>
+#include <algorithm>
 
 line_next::line_next(const WidgetContext& context, QWidget* host) : m_context(&context)
 {
@@ -242,6 +243,44 @@ void line_next::deletenewico()
     for (qsizetype i = m_tiles.size() - 1; i >= 0; --i)
         eraseAt(i);
     fitRows();
+}
+
+void line_next::restoreItem(const Item& item, std::optional<int> index)
+{
+    if (m_unread) {
+        ++*m_unread;
+        refreshpanetitle();
+        return;
+    }
+    qsizetype at = m_items.size();
+    if (index) {
+        at = std::clamp<qsizetype>(*index, 0, m_items.size());
+    } else {
+        for (qsizetype i = 0; i < m_items.size(); ++i) {
+            if (m_items.at(i).ID > item.ID) {
+                at = i;
+                break;
+            }
+        }
+    }
+    m_items.insert(at, item);
+    m_tiles.insert(at, nullptr);
+    fitRows();
+    // Its tile made now, and every made tile from it on laid again in order: the grid holds its
+    // tiles in the order they stand in.
+    makeRows(int(at / Columns), int(at / Columns));
+    repack(int(at));
+    fillView();
+    refreshpanetitle();
+}
+
+int line_next::indexOfItem(qint64 ID) const
+{
+    for (qsizetype i = 0; i < m_items.size(); ++i) {
+        if (m_items.at(i).ID == ID)
+            return int(i);
+    }
+    return -1;
 }
 
 bool line_next::renameItem(qint64 itemId, const QString& name)

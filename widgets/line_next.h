@@ -60,6 +60,14 @@ public:
     // Item `ID` was renamed to `name`: its tiles show it, and so do those made later. False
     // when the pane holds no record of it.
     bool renameItem(qint64 ID, const QString& name);
+    // `item`, deleted and stored again, is back: at `index` in the grid order when given, else
+    // at its place in table order (before the first record with a greater ID). The tiles after
+    // it move on by one cell, and the header's count is rewritten. A pane whose records are not
+    // read yet only counts it: it reads it from line.db with the rest.
+    void restoreItem(const Item& item, std::optional<int> index = std::nullopt);
+    // Where item `ID` stands in the grid order; -1 when the pane holds no record of it (or has
+    // not read its records).
+    int indexOfItem(qint64 ID) const;
     // Shows exactly `items`, in order: the result of deletenewico() and then newico() for each
     // item, but the tiles already made are given the new items instead of being destroyed and
     // made again (a search that shows a thousand results again costs a thousand tiles less).
@@ -101,9 +109,10 @@ Q_SIGNALS:
     void dropped(const Item& item);
     // A tile of the pane opened its item's target.
     void launched(const QString& filepath);
-    // A tile's menu deleted item `itemId` of container `cid` from line.db; its tile has left
-    // the pane.
-    void itemDeleted(qint64 itemId, qint64 cid);
+    // A tile's menu deleted `item` (its row as line.db held it, container and all) from
+    // line.db; its tile, which stood at `index` in the grid order, has left the pane. A tile
+    // whose row was gone already reports nothing.
+    void itemDeleted(const Item& item, int index);
 
 protected:
     void dragEnterEvent(QDragEnterEvent* event) override;

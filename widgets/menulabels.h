@@ -14,6 +14,8 @@ inline constexpr QStringView About = u"关于";
 inline constexpr QStringView NewCategory = u"新增栏目"; // also in a header's menu
 inline constexpr QStringView PinyinSearch = u"拼音搜索";
 inline constexpr QStringView Sponsor = u"赞助开发";
+// Puts back the last item or category deleted in this session; disabled while there is none.
+inline constexpr QStringView UndoDelete = u"撤销删除";
 
 // A category header's menu.
 inline constexpr QStringView RenameCategory = u"栏目改名";

@@ -283,11 +283,15 @@ void myQLabel::deleteItem()
         return;
     }
     runGuarded([this, given] {
-        given->database->deleteTableLineNext(sub.ID);
-        // Detached now, destroyed later: the rest of this handler still reads `next` and `sub`.
+        // Taken rather than only deleted: the row as it was is what an undo puts back.
+        const std::optional<Item> taken = given->database->takeTableLineNext(sub.ID);
+        const int index = next->indexOfTile(this);
+        // Detached now, destroyed later: the rest of this handler still reads `next`.
         next->removeTile(this);
         // A search result stands for a tile of its category's pane too: the window, which
-        // knows the panes, removes that one as well.
-        Q_EMIT next->itemDeleted(sub.ID, sub.cid);
+        // knows the panes, removes that one as well. A search result whose item was deleted
+        // from its own pane before stands for nothing else.
+        if (taken)
+            Q_EMIT next->itemDeleted(*taken, index);
     });
 }

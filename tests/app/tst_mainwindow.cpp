@@ -592,8 +592,9 @@ private Q_SLOTS:
         QVERIFY(w->popMenu);
         QVERIFY(!w->popMenu->parent());
         const QList<QAction*> actions = w->popMenu->actions();
-        QCOMPARE(actions.size(), 5);
+        QCOMPARE(actions.size(), 7);
         QVERIFY(actions.at(3)->isSeparator());
+        QVERIFY(actions.at(5)->isSeparator());
         const struct
         {
             int index;
@@ -602,7 +603,8 @@ private Q_SLOTS:
         } entries[] = {{0, u"关于"_s, {}},
                        {1, u"新增栏目"_s, u":/skn/images/add.png"_s},
                        {2, u"拼音搜索"_s, {}},
-                       {4, u"赞助开发"_s, u":/skn/images/赞助开发.png"_s}};
+                       {4, u"赞助开发"_s, u":/skn/images/赞助开发.png"_s},
+                       {6, u"撤销删除"_s, {}}};
         // The pinyin switch alone can be checked, and is on for a file without its row.
         for (int i = 0; i < actions.size(); ++i)
             QCOMPARE(actions.at(i)->isCheckable(), i == 2);

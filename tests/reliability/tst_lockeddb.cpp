@@ -1,7 +1,7 @@
 // Tests storage/mysqlite.cpp's busy time-out under the handlers of widgets/, dialogs/ and app/.
-// line.db locked by someone else for longer than the launcher's busy time-out: a drop, a rename
-// and a settings confirm each fail cleanly (nothing half-done is shown, the window goes on
-// working) and succeed once the lock is gone.
+// line.db locked by someone else for longer than the launcher's busy time-out: a drop, a rename,
+// a deletion and a settings confirm each fail cleanly (nothing half-done is shown, the window
+// goes on working) and succeed once the lock is gone.
 #include "contextmenu.h"
 #include "drops.h"
 #include "panehelpers.h"
@@ -83,6 +83,7 @@ enum class Action
     DropOnPane,
     RenameCategory,
     RenameItem,
+    DeleteItem,
     ConfirmSettings
 };
 
@@ -141,6 +142,7 @@ void TestLockedDb::failsCleanlyWhileLockedThenSucceeds_data()
     QTest::newRow("drop on an open item pane") << Action::DropOnPane << connection;
     QTest::newRow("rename a category") << Action::RenameCategory << connection;
     QTest::newRow("rename an item") << Action::RenameItem << connection;
+    QTest::newRow("delete an item") << Action::DeleteItem << connection;
     QTest::newRow("confirm the settings") << Action::ConfirmSettings << connection;
 }
 
@@ -194,6 +196,13 @@ void TestLockedDb::failsCleanlyWhileLockedThenSucceeds()
         act = [&] { w->child_window->Button_confirm->click(); };
         break;
     }
+    case Action::DeleteItem: {
+        header->pushButton_down->click();
+        const QList<myQLabel*> tiles = pane->tiles();
+        QCOMPARE(tiles.size(), 1);
+        act = [&, tile = tiles.first()] { chooseFromContextMenu(tile, QStringLiteral("删除")); };
+        break;
+    }
     case Action::ConfirmSettings:
         w->pushButton2->click();
         QVERIFY(w->fset->isVisible());
@@ -228,6 +237,8 @@ void TestLockedDb::failsCleanlyWhileLockedThenSucceeds()
     QCOMPARE(afterFailure.items, before.items);
     QCOMPARE(afterFailure.storedFlags, before.storedFlags);
     QCOMPARE(afterFailure.flags, before.flags);
+    // A deletion that did not happen leaves nothing to undo.
+    QVERIFY(!w->undoAction()->isEnabled());
 
     // The lock is gone: the same action now goes through.
     act();
@@ -250,6 +261,12 @@ void TestLockedDb::failsCleanlyWhileLockedThenSucceeds()
         QCOMPARE(after.items.at(0).name, QStringLiteral("new name"));
         QCOMPARE(after.tileTexts.at(0), QStringLiteral("new name"));
         QVERIFY(!w->child_window->isVisible());
+        break;
+    case Action::DeleteItem:
+        QCOMPARE(after.tileCounts.at(0), 0);
+        QCOMPARE(after.titles.at(0), QStringLiteral("常用软件 {0}"));
+        QVERIFY(after.items.isEmpty());
+        QVERIFY(w->undoAction()->isEnabled());
         break;
     case Action::ConfirmSettings:
         QCOMPARE(after.flags, (QList<bool>{false, true, false, false, true}));

@@ -10,6 +10,8 @@
 #include <memory>
 #include <sqlite3.h>
 
+Q_DECLARE_METATYPE(MySqlite::Restore)
+
 class TestMySqlite : public QObject
 {
     Q_OBJECT
@@ -150,6 +152,166 @@ private Q_SLOTS:
         QCOMPARE(db.InsertTableLineNext(QStringLiteral("y"), 5, QString(), 1, QStringLiteral("/y"))
                      .second,
                  item + 1);
+    }
+
+    // A taken row is deleted and returned exactly as stored; put back, it reads back identical,
+    // byte for byte and type for type, in its old place, and the IDs handed out later are those
+    // that would have been.
+    void aTakenRowComesBackInItsPlace_data()
+    {
+        QTest::addColumn<QString>("table");
+        QTest::addColumn<int>("cid");
+        QTest::addColumn<QString>("name");
+        QTest::newRow("item of a category")
+            << QStringLiteral("line_next") << 1 << QStringLiteral("Tom's \"list\" 100%_");
+        QTest::newRow("item of a fixed page")
+            << QStringLiteral("line_next") << int(Cid::FixedPage2) << QStringLiteral("报告");
+        QTest::newRow("item of a slot")
+            << QStringLiteral("line_next") << int(Cid::Slots) << QStringLiteral("bottomButton4");
+        QTest::newRow("a category")
+            << QStringLiteral("Line") << 0 << QString(QChar(0xFEFF)) + QStringLiteral("常用 {2}");
+    }
+    void aTakenRowComesBackInItsPlace()
+    {
+        QFETCH(QString, table);
+        QFETCH(int, cid);
+        QFETCH(QString, name);
+        MySqlite db(m_dir->path());
+        const bool item = table == QLatin1String("line_next");
+        // The row between two others of its table and container.
+        qint64 id = 0;
+        for (const QString& each : {QStringLiteral("first"), name, QStringLiteral("last")}) {
+            const qint64 stored =
+                item ? db.InsertTableLineNext(each, cid, QStringLiteral("./skn/images/1/a.png"),
+                                              ItemType::File, QStringLiteral("/opt/") + each)
+                           .second
+                     : db.InsertTableLine(each);
+            if (each == name)
+                id = stored;
+        }
+        const qint64 last = id + 1;
+        const char* const rows = item ? "SELECT ID, name, typeof(name), cid, typeof(cid), icon, "
+                                        "typeof(icon), type, typeof(type), filepath, "
+                                        "typeof(filepath) FROM line_next ORDER BY rowid"
+                                      : "SELECT ID, name, typeof(name) FROM Line ORDER BY rowid";
+        const char* const sequence = "SELECT name, seq FROM sqlite_sequence ORDER BY name";
+        const QStringList before = dbfiles::query(dbFile(), rows);
+        const QStringList sequenceBefore = dbfiles::query(dbFile(), sequence);
+        QVERIFY(before.size() >= 3);
+
+        MySqlite::Restore outcome = MySqlite::Restore::IdTaken;
+        if (item) {
+            const std::optional<Item> taken = db.takeTableLineNext(id);
+            QCOMPARE(taken, (Item{id, name, cid, QStringLiteral("./skn/images/1/a.png"),
+                                  ItemType::File, QStringLiteral("/opt/") + name}));
+            QCOMPARE(db.SelectTableLineNext(cid).size(), 2);
+            outcome = db.restoreTableLineNext(*taken);
+        } else {
+            const std::optional<Category> taken = db.takeTableLine(id);
+            QCOMPARE(taken, (Category{id, name}));
+            QCOMPARE(db.SelectTableLine().size(), before.size() - 1);
+            outcome = db.restoreTableLine(*taken);
+        }
+
+        QCOMPARE(outcome, MySqlite::Restore::Done);
+        QCOMPARE(dbfiles::query(dbFile(), rows), before);
+        QCOMPARE(dbfiles::query(dbFile(), sequence), sequenceBefore);
+        const qint64 next = item ? db.InsertTableLineNext(QStringLiteral("next"), 2, QString(),
+                                                          ItemType::File, QStringLiteral("/n"))
+                                       .second
+                                 : db.InsertTableLine(QStringLiteral("next"));
+        QCOMPARE(next, last + 1);
+    }
+
+    void takingARowThatIsGoneWritesNothing()
+    {
+        MySqlite db(m_dir->path());
+        const QByteArray before = dbfiles::checksum(dbFile());
+        QCOMPARE(db.takeTableLineNext(1), std::nullopt);
+        QCOMPARE(db.takeTableLine(99), std::nullopt);
+        QCOMPARE(dbfiles::checksum(dbFile()), before);
+        QCOMPARE(db.SelectTableLine().size(), 4);
+    }
+
+    // Put back only into the place it left: not over a row that took its ID meanwhile, nor
+    // beside the row a slot was given meanwhile (a slot owns one). Refused, nothing is written.
+    void aRestoreIntoATakenPlaceIsRefused_data()
+    {
+        QTest::addColumn<bool>("category");
+        QTest::addColumn<int>("cid");
+        QTest::addColumn<QByteArray>("meanwhile"); // run by another connection; %1 the old ID
+        QTest::addColumn<MySqlite::Restore>("outcome");
+        QTest::newRow("item: its ID given to another row")
+            << false << 1
+            << QByteArray("INSERT INTO line_next (ID, name, cid, icon, type, filepath) "
+                          "VALUES (%1, 'intruder', 2, '', 1, '/i')")
+            << MySqlite::Restore::IdTaken;
+        QTest::newRow("category: its ID given to another row")
+            << true << 0 << QByteArray("INSERT INTO Line (ID, name) VALUES (%1, 'intruder')")
+            << MySqlite::Restore::IdTaken;
+        QTest::newRow("slot: a later drop gave it another row")
+            << false << int(Cid::Slots)
+            << QByteArray("INSERT INTO line_next (name, cid, icon, type, filepath) "
+                          "VALUES ('bottomButton4', -1, '', 1, '/later')")
+            << MySqlite::Restore::SlotTaken;
+    }
+    void aRestoreIntoATakenPlaceIsRefused()
+    {
+        QFETCH(bool, category);
+        QFETCH(int, cid);
+        QFETCH(QByteArray, meanwhile);
+        QFETCH(MySqlite::Restore, outcome);
+        MySqlite db(m_dir->path());
+        std::optional<Item> item;
+        std::optional<Category> row;
+        qint64 id = 0;
+        if (category) {
+            id = db.InsertTableLine(QStringLiteral("gone"));
+            row = db.takeTableLine(id);
+            QVERIFY(row);
+        } else {
+            id = db.InsertTableLineNext(QStringLiteral("bottomButton4"), cid, QString(),
+                                        ItemType::File, QStringLiteral("/old"))
+                     .second;
+            item = db.takeTableLineNext(id);
+            QVERIFY(item);
+        }
+        QVERIFY(dbfiles::exec(dbFile(), meanwhile.replace("%1", QByteArray::number(id))));
+        const QByteArray before = dbfiles::checksum(dbFile());
+
+        QCOMPARE(category ? db.restoreTableLine(*row) : db.restoreTableLineNext(*item), outcome);
+
+        QCOMPARE(dbfiles::checksum(dbFile()), before);
+    }
+
+    void aLockedFileRefusesATakeAndARestoreWhole()
+    {
+        qint64 id = 0;
+        {
+            MySqlite create(m_dir->path());
+            id = create
+                     .InsertTableLineNext(QStringLiteral("x"), 1, QString(), ItemType::File,
+                                          QStringLiteral("/x"))
+                     .second;
+        }
+        MySqlite db(m_dir->path());
+        sqlite3* other = nullptr;
+        QCOMPARE(sqlite3_open(dbFile().toUtf8().constData(), &other), SQLITE_OK);
+        QCOMPARE(sqlite3_exec(other, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
+        QVERIFY_THROWS_EXCEPTION(OndrelError, db.takeTableLineNext(id));
+        sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+        // Nothing of the failed take is left: neither a deletion nor an open transaction.
+        QCOMPARE(db.SelectTableLineNext(1).size(), 1);
+        const std::optional<Item> taken = db.takeTableLineNext(id);
+        QVERIFY(taken);
+
+        QCOMPARE(sqlite3_exec(other, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
+        QVERIFY_THROWS_EXCEPTION(OndrelError, db.restoreTableLineNext(*taken));
+        sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+        sqlite3_close(other);
+        QCOMPARE(db.SelectTableLineNext(1), QList<Item>());
+        QCOMPARE(db.restoreTableLineNext(*taken), MySqlite::Restore::Done);
+        QCOMPARE(db.SelectTableLineNext(1), QList<Item>{*taken});
     }
 
     void aSlotOwnsOneRowThatALaterDropOverwrites()

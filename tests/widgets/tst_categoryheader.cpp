@@ -10,44 +10,6 @@
 using namespace panes;
 using namespace Qt::StringLiterals;
 
-namespace {
-
-// Which header is expanded (-1: none), checked through both the markers and the panes.
-int expandedIndex()
-{
-    int open = -1;
-    for (int i = 0; i < need::arr_line.size(); ++i) {
-        const bool checked = header(i)->pushButton_down->isChecked();
-        const bool shown = !categoryPane(i)->isHidden();
-        if (checked != shown)
-            return -100 - i; // marker and pane disagree
-        if (checked) {
-            if (open != -1)
-                return -200; // two open
-            open = i;
-        }
-    }
-    return open;
-}
-
-// The category page's list, as the header titles and "pane" markers in layout order.
-QStringList pageOrder(MyWindow* w)
-{
-    QStringList result;
-    for (int i = 0; i < w->verticalLayout_2->count(); ++i) {
-        QWidget* widget = w->verticalLayout_2->itemAt(i)->widget();
-        if (auto* h = qobject_cast<line*>(widget))
-            result.append(h->pushButton_fl->text());
-        else if (auto* p = qobject_cast<line_next*>(widget))
-            result.append(QStringLiteral("pane %1").arg(p->ID));
-        else
-            result.append(QStringLiteral("?"));
-    }
-    return result;
-}
-
-} // namespace
-
 class TestCategoryHeader : public QObject
 {
     Q_OBJECT

@@ -370,8 +370,13 @@ private Q_SLOTS:
         chooseFromContextMenu(doomed, menulabels::DeleteItem);
 
         QCOMPARE(deleted.size(), 1);
-        QCOMPARE(deleted.at(0).at(0).toLongLong(), id);
-        QCOMPARE(deleted.at(0).at(1).toLongLong(), qint64(itemCid));
+        // The row as it was stored, and where its tile stood.
+        const Item reported = deleted.at(0).at(0).value<Item>();
+        QCOMPARE(reported.ID, id);
+        QCOMPARE(reported.cid, itemCid);
+        QCOMPARE(reported,
+                 (Item{id, u"doomed"_s, itemCid, QString(), ItemType::File, u"/opt/doomed"_s}));
+        QCOMPARE(deleted.at(0).at(1).toInt(), 1);
         QCOMPARE(f->db->SelectTableLineNext(itemCid).size(), 1);
         QCOMPARE(pane->tileCount(), 1);
         if (paneCid == 1)
@@ -466,6 +471,8 @@ private Q_SLOTS:
         chooseFromContextMenu(header, menulabels::DeleteCategory);
 
         QCOMPARE(deleted.size(), holdsAnItem ? 0 : 1);
+        if (!holdsAnItem)
+            QCOMPARE(deleted.at(0).at(0).value<Category>(), (Category{1, u"常用软件"_s}));
         QList<qint64> ids;
         const QList<Category> categories = f->db->SelectTableLine();
         for (const Category& category : categories)
