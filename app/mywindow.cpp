@@ -373,6 +373,13 @@ void MyWindow::askName(const NameRequest& request, QWidget* target)
         showNotice(notices::readOnlyChange());
         return;
     }
+    // A slot's row is found by its name, "bottomButton1" to "bottomButton6": renamed, the slot
+    // would lose its item at the next start.
+    const auto* tile = qobject_cast<const myQLabel*>(target);
+    if (request.mode == NameMode::RenameItem && tile && tile->sub.cid == Cid::Slots) {
+        showNotice(notices::slotItemKeepsItsName());
+        return;
+    }
     show_child(request.mode, request.prompt.toString(), request.placeholder.toString(), target);
 }
 

@@ -24,4 +24,11 @@ inline QString readOnlyPlaceholder()
     return QStringLiteral("只读 · 输入要搜索的名称");
 }
 
+// A rename asked for on a quick-launch slot's item (a search result): the slot finds its item
+// by that name.
+inline QString slotItemKeepsItsName()
+{
+    return QStringLiteral("快速启动位的项目以位置为名，不能改名。");
+}
+
 } // namespace notices

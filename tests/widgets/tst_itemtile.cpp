@@ -3,6 +3,7 @@
 // deleting and renaming through its menu, plain-text names and the picture drawn from a
 // captured icon whose path holds quotes and style sheet punctuation.
 #include "clicks.h"
+#include "dialogs/notices.h"
 #include "envoverride.h"
 #include "panehelpers.h"
 #include "platform/shell.h"
@@ -574,6 +575,31 @@ private Q_SLOTS:
         QCOMPARE(storedNames(*f, 1), QStringList{QStringLiteral("apricot")});
         QCOMPARE(tileTexts(categoryPane(0)), QStringList{QStringLiteral("apricot")});
         QCOMPARE(title(0), QStringLiteral("常用软件 {1}"));
+    }
+
+    // A slot finds its row by its name ("bottomButton2"): its item, found by a search, keeps
+    // that name, and the slot keeps its item across a restart.
+    void aSlotsItemKeepsItsName()
+    {
+        addItem(*f, QStringLiteral("bottomButton2"), Cid::Slots, QStringLiteral("/opt/slot"));
+        MyWindow* w = f->startShown();
+        QVERIFY(w);
+        search(w, QStringLiteral("bottom"));
+        QCOMPARE(searchPane()->tileCount(), 1);
+        myQLabel* result = searchPane()->tiles().value(0);
+        QVERIFY(result);
+        QCOMPARE(result->sub.cid, Cid::Slots);
+
+        QVERIFY(!rename(w, result, QStringLiteral("my tool")));
+
+        QVERIFY(!w->child_window.made() || !w->child_window->isVisible());
+        const auto* notice = w->findChild<QLabel*>(QStringLiteral("dropNotice"));
+        QVERIFY(notice && notice->isVisible());
+        QCOMPARE(notice->text(), notices::slotItemKeepsItsName());
+        QCOMPARE(storedNames(*f, Cid::Slots), QStringList{QStringLiteral("bottomButton2")});
+        w = f->restart();
+        w->findChild<MyButton*>(QStringLiteral("bottomButton2"))->click();
+        QCOMPARE(f->shell.launched, QStringList{QStringLiteral("/opt/slot")});
     }
 
     // A rename shows on every tile made for the item, whichever of them was used: its
