@@ -176,6 +176,11 @@ MySqlite::~MySqlite()
     sqlite3_close_v2(m_db);
 }
 
+bool MySqlite::readOnly() const
+{
+    return sqlite3_db_readonly(m_db, "main") == 1;
+}
+
 QStringList MySqlite::createStatements()
 {
     return {QString::fromLatin1(kCreateLine), QString::fromLatin1(kCreateLineNext),

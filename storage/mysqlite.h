@@ -27,6 +27,8 @@ public:
     MySqlite& operator=(const MySqlite&) = delete;
 
     static constexpr const char* FileName = "line.db";
+    // Whether the connection cannot write to the file.
+    bool readOnly() const;
     // How long a statement waits for another process's lock before it fails.
     static constexpr int BusyTimeoutMs = 3000;
 
