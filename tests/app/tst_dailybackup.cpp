@@ -82,6 +82,34 @@ struct Calendar
 
 constexpr DailyBackup::Timing Quick{0, 5, 2000};
 
+// A scheduler with a copier and a calendar of the test's own, watching a window that is not
+// shown yet; the copier's state outlives it.
+struct Scheduled
+{
+    explicit Scheduled(bool readOnly = false, DailyBackup::Timing timing = Quick)
+        : backup(
+              std::make_unique<DailyBackup>(copierOf(state), calendar.clock(), readOnly, timing)),
+          ended(backup.get(), &DailyBackup::attemptEnded),
+          reported(backup.get(), &DailyBackup::reported)
+    {
+        backup->startAfterFirstFrame(window);
+    }
+    QStringList told() const
+    {
+        QStringList lines;
+        for (const QList<QVariant>& signal : reported)
+            lines << signal.first().toString();
+        return lines;
+    }
+
+    std::shared_ptr<CopierState> state = std::make_shared<CopierState>();
+    Calendar calendar;
+    QWidget window;
+    std::unique_ptr<DailyBackup> backup;
+    QSignalSpy ended;
+    QSignalSpy reported;
+};
+
 } // namespace
 
 class TestDailyBackup : public QObject
@@ -92,41 +120,31 @@ private Q_SLOTS:
     // Start-up does none of the work: the first copy waits for the first frame.
     void firstCopyAfterTheFirstFrame()
     {
-        auto state = std::make_shared<CopierState>();
-        Calendar calendar;
-        QWidget window;
-        DailyBackup backup(copierOf(state), calendar.clock(), false, Quick);
-        QSignalSpy ended(&backup, &DailyBackup::attemptEnded);
-        backup.startAfterFirstFrame(window);
+        Scheduled f;
         QCoreApplication::processEvents();
-        QCOMPARE(calendar.asked, 0);
-        QCOMPARE(state->calls(), 0);
+        QCOMPARE(f.calendar.asked, 0);
+        QCOMPARE(f.state->calls(), 0);
 
-        window.show();
-        QTRY_COMPARE(ended.count(), 1);
-        QCOMPARE(ended.first().first().toString(), QString());
-        QCOMPARE(state->days, QList<QDate>{calendar.date});
+        f.window.show();
+        QTRY_COMPARE(f.ended.count(), 1);
+        QCOMPARE(f.ended.first().first().toString(), QString());
+        QCOMPARE(f.state->days, QList<QDate>{f.calendar.date});
     }
 
     // One attempt a day, however often it checks; a new date (a launcher running past
     // midnight) brings the next.
     void oneAttemptADay()
     {
-        auto state = std::make_shared<CopierState>();
-        Calendar calendar;
-        QWidget window;
-        DailyBackup backup(copierOf(state), calendar.clock(), false, Quick);
-        QSignalSpy ended(&backup, &DailyBackup::attemptEnded);
-        backup.startAfterFirstFrame(window);
-        window.show();
-        QTRY_COMPARE(ended.count(), 1);
-        const int asked = calendar.asked;
-        QTRY_VERIFY(calendar.asked > asked + 5);
-        QCOMPARE(state->calls(), 1);
+        Scheduled f;
+        f.window.show();
+        QTRY_COMPARE(f.ended.count(), 1);
+        const int asked = f.calendar.asked;
+        QTRY_VERIFY(f.calendar.asked > asked + 5);
+        QCOMPARE(f.state->calls(), 1);
 
-        calendar.date = calendar.date.addDays(1);
-        QTRY_COMPARE(ended.count(), 2);
-        QCOMPARE(state->days, (QList<QDate>{{2024, 5, 10}, {2024, 5, 11}}));
+        f.calendar.date = f.calendar.date.addDays(1);
+        QTRY_COMPARE(f.ended.count(), 2);
+        QCOMPARE(f.state->days, (QList<QDate>{{2024, 5, 10}, {2024, 5, 11}}));
     }
 
     // A failed copy is tried again the next day, not before; a problem is told once, however
@@ -150,76 +168,53 @@ private Q_SLOTS:
     {
         QFETCH(QStringList, failures);
         QFETCH(QStringList, told);
-        auto state = std::make_shared<CopierState>();
-        Calendar calendar;
-        QWidget window;
-        DailyBackup backup(copierOf(state), calendar.clock(), false, Quick);
-        QSignalSpy ended(&backup, &DailyBackup::attemptEnded);
-        QSignalSpy reported(&backup, &DailyBackup::reported);
-        backup.startAfterFirstFrame(window);
+        Scheduled f;
         for (int i = 0; i < failures.size(); ++i) {
             {
-                const std::lock_guard lock(state->mutex);
-                state->failure = failures[i];
+                const std::lock_guard lock(f.state->mutex);
+                f.state->failure = failures[i];
             }
             if (i == 0)
-                window.show();
+                f.window.show();
             else
-                calendar.date = calendar.date.addDays(1);
-            QTRY_COMPARE(ended.count(), i + 1);
-            QCOMPARE(ended.last().first().toString(), failures[i]);
+                f.calendar.date = f.calendar.date.addDays(1);
+            QTRY_COMPARE(f.ended.count(), i + 1);
+            QCOMPARE(f.ended.last().first().toString(), failures[i]);
             // Checked again the same day: not tried again.
-            const int asked = calendar.asked;
-            QTRY_VERIFY(calendar.asked > asked + 3);
-            QCOMPARE(state->calls(), i + 1);
+            const int asked = f.calendar.asked;
+            QTRY_VERIFY(f.calendar.asked > asked + 3);
+            QCOMPARE(f.state->calls(), i + 1);
         }
-        QStringList lines;
-        for (const QList<QVariant>& signal : std::as_const(reported))
-            lines << signal.first().toString();
-        QCOMPARE(lines, told);
+        QCOMPARE(f.told(), told);
     }
 
     void unwritableFolderIsToldOnce()
     {
-        auto state = std::make_shared<CopierState>();
-        state->outcome = Outcome::NotWritable;
-        state->problem = u"/data/backups cannot be written"_s;
-        Calendar calendar;
-        QWidget window;
-        DailyBackup backup(copierOf(state), calendar.clock(), false, Quick);
-        QSignalSpy ended(&backup, &DailyBackup::attemptEnded);
-        QSignalSpy reported(&backup, &DailyBackup::reported);
-        backup.startAfterFirstFrame(window);
-        window.show();
+        Scheduled f;
+        f.state->outcome = Outcome::NotWritable;
+        f.state->problem = u"/data/backups cannot be written"_s;
+        f.window.show();
         for (int day = 1; day <= 3; ++day) {
-            QTRY_COMPARE(ended.count(), day);
-            calendar.date = calendar.date.addDays(1);
+            QTRY_COMPARE(f.ended.count(), day);
+            f.calendar.date = f.calendar.date.addDays(1);
         }
-        QCOMPARE(reported.count(), 1);
-        QCOMPARE(reported.first().first().toString(),
-                 u"no backups of line.db are made: /data/backups cannot be written"_s);
+        QCOMPARE(f.told(),
+                 QStringList{u"no backups of line.db are made: /data/backups cannot be written"_s});
     }
 
     // Where the launcher cannot change line.db, nothing is tried and nothing told. A twin that
     // may copy, started by the same frame, shows that the checks have run.
     void readOnlyLineDbIsNeverCopied()
     {
-        auto readOnlyState = std::make_shared<CopierState>();
-        auto twinState = std::make_shared<CopierState>();
-        Calendar calendar;
-        QWidget window;
-        DailyBackup readOnly(copierOf(readOnlyState), calendar.clock(), true, Quick);
-        DailyBackup twin(copierOf(twinState), calendar.clock(), false, Quick);
-        QSignalSpy reported(&readOnly, &DailyBackup::reported);
-        QSignalSpy twinEnded(&twin, &DailyBackup::attemptEnded);
-        readOnly.startAfterFirstFrame(window);
-        twin.startAfterFirstFrame(window);
-        window.show();
-        QTRY_COMPARE(twinEnded.count(), 1);
-        calendar.date = calendar.date.addDays(1);
-        QTRY_COMPARE(twinEnded.count(), 2);
-        QCOMPARE(readOnlyState->calls(), 0);
-        QCOMPARE(reported.count(), 0);
+        Scheduled readOnly(true);
+        Scheduled twin;
+        twin.backup->startAfterFirstFrame(readOnly.window);
+        readOnly.window.show();
+        QTRY_COMPARE(twin.ended.count(), 1);
+        readOnly.calendar.date = twin.calendar.date = twin.calendar.date.addDays(1);
+        QTRY_COMPARE(twin.ended.count(), 2);
+        QCOMPARE(readOnly.state->calls(), 0);
+        QCOMPARE(readOnly.told(), QStringList());
     }
 
     // Going while a copy runs asks it to stop and waits a little; a copy that does not stop
@@ -233,15 +228,13 @@ private Q_SLOTS:
     void goingWhileACopyRuns()
     {
         QFETCH(bool, stops);
-        auto state = std::make_shared<CopierState>();
-        state->hold = true;
-        state->ignoresCancel = !stops;
-        Calendar calendar;
+        std::shared_ptr<CopierState> state;
         {
-            QWidget window;
-            DailyBackup backup(copierOf(state), calendar.clock(), false, {0, 5, stops ? 5000 : 50});
-            backup.startAfterFirstFrame(window);
-            window.show();
+            Scheduled f(false, {0, 5, stops ? 5000 : 50});
+            state = f.state;
+            state->hold = true;
+            state->ignoresCancel = !stops;
+            f.window.show();
             QTRY_VERIFY(state->running);
         }
         if (stops) {
