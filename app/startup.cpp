@@ -1,6 +1,8 @@
 #include "startup.h"
 
+#include "backupcommands.h"
 #include "core/ondrelerror.h"
+#include "dailybackup.h"
 #include "mywindow.h"
 #include "need.h"
 #include "platform/datadir.h"
@@ -59,21 +61,26 @@ void bringToFront(QWidget& window, const QString& activationToken)
     }
 }
 
-const char* const Usage = "Usage: ondrel [--help | --version]\n"
-                          "\n"
-                          "A launcher panel: shortcuts to programs, files, folders and web "
-                          "addresses,\n"
-                          "added by dragging them onto the window.\n"
-                          "\n"
-                          "  --help     show this text and end\n"
-                          "  --version  show the version and where the data lives, and end\n"
-                          "\n"
-                          "Other arguments are ignored. One launcher runs per data folder: a "
-                          "second start\n"
-                          "brings the running window to the front.\n";
+const char* const Usage =
+    "Usage: ondrel [--help | --version | --backups | --restore FILE]\n"
+    "\n"
+    "A launcher panel: shortcuts to programs, files, folders and web addresses,\n"
+    "added by dragging them onto the window.\n"
+    "\n"
+    "  --help          show this text and end\n"
+    "  --version       show the version and where the data lives, and end\n"
+    "  --backups       list the copies of line.db in the data folder's backups/,\n"
+    "                  newest first, with their dates and item counts, and end\n"
+    "  --restore FILE  put a copy back as line.db (FILE: a path, or a name that\n"
+    "                  --backups lists), keeping the line.db it replaces in\n"
+    "                  backups/; only while no launcher runs on the data folder\n"
+    "\n"
+    "Other arguments are ignored. One launcher runs per data folder: a second start\n"
+    "brings the running window to the front. Once a day the running launcher copies\n"
+    "line.db into backups/ and keeps the last 7 copies; pictures are not copied.\n";
 
-// --help and --version answer on stdout and end the program (with 0); anything else on the
-// command line is ignored, as it always was.
+// --help, --version, --backups and --restore FILE answer and end the program; anything else on
+// the command line is ignored, as it always was.
 std::optional<int> answerOptions(int argc, char** argv, const platform::DataLocation& data)
 {
     for (int i = 1; i < argc; ++i) {
@@ -87,6 +94,17 @@ std::optional<int> answerOptions(int argc, char** argv, const platform::DataLoca
                         platform::describe(data).toLocal8Bit().constData());
             return 0;
         }
+        if (argument == "--backups")
+            return listBackups(data.folder);
+        if (argument == "--restore") {
+            if (i + 1 == argc) {
+                std::fputs("ondrel: --restore needs a FILE: a path, or a name that --backups "
+                           "lists\n",
+                           stderr);
+                return 2;
+            }
+            return restoreBackup(argc, argv, data.folder, QString::fromLocal8Bit(argv[i + 1]));
+        }
     }
     return std::nullopt;
 }
@@ -99,7 +117,7 @@ int ondrelMain(int argc, char** argv, const std::function<void(QWidget&)>& befor
 
     const platform::DataLocation data = platform::dataLocation(platform::programDirectory());
     const QString& dataFolder = data.folder;
-    // --help and --version need no display.
+    // The answers to options need no display.
     if (const std::optional<int> code = answerOptions(argc, argv, data))
         return *code;
 
@@ -179,6 +197,9 @@ int ondrelMain(int argc, char** argv, const std::function<void(QWidget&)>& befor
     need::myshow = window.get();
     QObject::connect(&instance, &SingleInstance::raiseRequested, window.get(),
                      [w = window.get()](const QString& token) { bringToFront(*w, token); });
+    // Begins after the first frame: nothing of it before the window is shown.
+    DailyBackup dailyBackup(dataFolder, need::mysqlite->readOnly());
+    dailyBackup.startAfterFirstFrame(*window);
     if (beforeShow)
         beforeShow(*window);
     window->show();

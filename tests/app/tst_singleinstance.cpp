@@ -3,6 +3,7 @@
 // first and ends with 0, a start on another folder is independent, and a launcher that was
 // killed leaves nothing that keeps the next start from serving. Starts in other processes are
 // the helper program (singleinstancehelper.cpp), which claims a folder as the launcher does.
+#include "app/exclusiveuse.h"
 #include "app/singleinstance.h"
 #include "envoverride.h"
 #include "platform/instancename.h"
@@ -12,6 +13,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLocalServer>
+#include <QLockFile>
 #include <QProcess>
 #include <QScopeGuard>
 #include <QStandardPaths>
@@ -410,6 +412,83 @@ private Q_SLOTS:
         }
         QVERIFY(squatter->waitForFinished(ProcessTimeoutMs));
         stop(*first, dir.path());
+    }
+#endif
+
+    // A restore looks for a launcher as a later start does, but asks it nothing: the next
+    // request the launcher gets is the next start's.
+    void exclusiveUseSeesALauncherWithoutRaisingIt()
+    {
+        QTemporaryDir dir;
+        auto first = startHelper(dir.path());
+        QCOMPARE(nextLine(*first), QStringLiteral("primary"));
+        {
+            const ExclusiveUse use(dir.path());
+            QCOMPARE(use.state(), ExclusiveUse::State::InUse);
+        }
+        auto later = startHelper(dir.path(), QStringLiteral("after"));
+        QVERIFY(later->waitForFinished(ProcessTimeoutMs));
+        QCOMPARE(nextLine(*first), QStringLiteral("raised after"));
+        stop(*first, dir.path());
+    }
+
+    void exclusiveUseOfAFolderNobodyServes_data()
+    {
+        QTest::addColumn<QString>("before");
+        QTest::newRow("no launcher ever") << QStringLiteral("none");
+        QTest::newRow("a launcher that ended") << QStringLiteral("ended");
+        QTest::newRow("a launcher that was killed") << QStringLiteral("killed");
+    }
+    void exclusiveUseOfAFolderNobodyServes()
+    {
+        QFETCH(QString, before);
+        QTemporaryDir dir;
+        if (before != QLatin1String("none")) {
+            auto first = startHelper(dir.path());
+            QCOMPARE(nextLine(*first), QStringLiteral("primary"));
+            if (before == QLatin1String("killed")) {
+                first->kill();
+                QVERIFY(first->waitForFinished(ProcessTimeoutMs));
+            } else {
+                stop(*first, dir.path());
+            }
+        }
+        const ExclusiveUse use(dir.path());
+        QCOMPARE(use.state(), ExclusiveUse::State::Free);
+        QCOMPARE(use.problem(), QString());
+    }
+
+    // While the folder is in exclusive use, it holds the turn that starts take to decide, so a
+    // start waits until the work is done; a start that decides then finds what the work left.
+    void exclusiveUseHoldsTheStartsTurn()
+    {
+        QTemporaryDir dir;
+        QLockFile turn(platform::instanceAddress(dir.path()).lockFile);
+        {
+            const ExclusiveUse use(dir.path());
+            QCOMPARE(use.state(), ExclusiveUse::State::Free);
+            QVERIFY(!turn.tryLock(0));
+        }
+        QVERIFY(turn.tryLock(0));
+    }
+
+#ifdef Q_OS_UNIX
+    // Where no folder is safe for the socket, launchers run unwatched: whether one runs cannot
+    // be told.
+    void exclusiveUseCannotTellWithoutASafeFolder()
+    {
+        QTemporaryDir temporary;
+        const EnvOverride noRuntime("XDG_RUNTIME_DIR", QByteArray());
+        const EnvOverride tmp("TMPDIR", QFile::encodeName(temporary.path()));
+        const QString own = temporary.filePath(QStringLiteral("ondrel-%1").arg(::geteuid()));
+        QVERIFY(QDir().mkdir(own));
+        QVERIFY(QFile::setPermissions(own, QFile::permissions(own) | QFile::ReadOther |
+                                               QFile::ExeOther));
+        QTemporaryDir dir;
+        const ExclusiveUse use(dir.path());
+        QCOMPARE(use.state(), ExclusiveUse::State::Unknown);
+        QVERIFY2(use.problem().contains(QStringLiteral("open to other users")),
+                 qPrintable(use.problem()));
     }
 #endif
 

@@ -1,6 +1,7 @@
 // Tests app/startup.cpp on the built program, and app/mywindow.cpp, app/categorypage.cpp at start.
 #include "dbfiles.h"
 #include "platform/instancename.h"
+#include "storage/backup.h"
 #include "windowfixture.h"
 
 #include <QDir>
@@ -54,6 +55,30 @@ QByteArrayList ownLines(const QByteArray& err)
             own.append(line);
     }
     return own;
+}
+
+// The environment of a start with nothing to show a window on.
+QProcessEnvironment withoutDisplay()
+{
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    for (const QString& name : {u"DISPLAY"_s, u"WAYLAND_DISPLAY"_s, u"WAYLAND_SOCKET"_s,
+                                u"XDG_SESSION_TYPE"_s, u"QT_QPA_PLATFORM"_s})
+        env.remove(name);
+    return env;
+}
+
+QList<Item> itemsNamed(const QString& tag, int count)
+{
+    QList<Item> items;
+    for (int i = 0; i < count; ++i)
+        items.append(
+            {0, u"%1 %2"_s.arg(tag).arg(i), 1, folderIcon(), 2, u"/x/%1/%2"_s.arg(tag).arg(i)});
+    return items;
+}
+
+QStringList itemRows(const QString& file)
+{
+    return dbfiles::query(file, "SELECT ID, name, filepath FROM line_next ORDER BY ID");
 }
 
 } // namespace
@@ -344,6 +369,152 @@ private Q_SLOTS:
         QVERIFY(p.exitCode() != 0);
         QVERIFY(
             QString::fromLocal8Bit(p.readAllStandardError()).contains(QStringLiteral("line.db")));
+    }
+
+    // Once its window is up, the launcher copies line.db into backups/ on its own.
+    void runningLauncherMakesTheDaysCopy()
+    {
+        QTemporaryDir programDir;
+        const QString exe = installCopy(programDir);
+        QVERIFY(!exe.isEmpty());
+        const QDate before = QDate::currentDate();
+        QProcess p;
+        p.start(exe, {});
+        QVERIFY(p.waitForStarted());
+        auto killed = qScopeGuard([&] {
+            p.kill();
+            p.waitForFinished();
+            QLocalServer::removeServer(platform::instanceAddress(programDir.path()).server);
+        });
+        const QDir copies(backups::folder(programDir.path()));
+        QTRY_VERIFY_WITH_TIMEOUT(!copies.entryList({u"line-*.db"_s}, QDir::Files).isEmpty(), 20000);
+        const QStringList made = copies.entryList(QDir::Files | QDir::Hidden);
+        const QStringList today{backups::dailyName(before)};
+        const QStringList tomorrow{backups::dailyName(QDate::currentDate())};
+        QVERIFY2(made == today || made == tomorrow, qPrintable(made.join(u' ')));
+        QCOMPARE(dbfiles::query(copies.filePath(made.first()), "SELECT COUNT(*) FROM Line"),
+                 QStringList{u"4"_s});
+        QCOMPARE(p.state(), QProcess::Running);
+    }
+
+    // --backups needs no display: every copy, newest first, with its date and item count; one
+    // that cannot be read says so.
+    void backupsAreListed()
+    {
+        QTemporaryDir programDir;
+        const QString exe = installCopy(programDir);
+        QVERIFY(!exe.isEmpty());
+        const QString db = programDir.filePath(u"line.db"_s);
+        {
+            MySqlite made(programDir.path());
+        }
+        const std::atomic<bool> cancel{false};
+        QVERIFY(dbfiles::insertItems(db, itemsNamed(u"a"_s, 2)));
+        backups::makeDailyCopy(programDir.path(), QDate(2024, 5, 8), cancel);
+        QVERIFY(dbfiles::insertItems(db, itemsNamed(u"b"_s, 1)));
+        backups::makeDailyCopy(programDir.path(), QDate(2024, 5, 9), cancel);
+        const QDir copies(backups::folder(programDir.path()));
+        QVERIFY(QFile::copy(db, copies.filePath(u"line-before-restore-2024-05-09-083000.db"_s)));
+        QVERIFY(writeFile(copies.filePath(u"line-2024-05-07.db"_s),
+                          QByteArray("not a database\n").repeated(100)));
+        QVERIFY(writeFile(copies.filePath(u"readme.txt"_s)));
+
+        QProcess p;
+        p.setProcessEnvironment(withoutDisplay());
+        p.start(exe, {u"--backups"_s});
+        QVERIFY(p.waitForFinished(20000));
+        QCOMPARE(p.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(p.exitCode(), 0);
+        QCOMPARE(p.readAllStandardError(), QByteArray());
+        QCOMPARE(QString::fromUtf8(p.readAllStandardOutput()),
+                 u"line-2024-05-09.db  2024-05-09  3 items\n"
+                 "line-before-restore-2024-05-09-083000.db  2024-05-09 08:30:00  3 items, the "
+                 "line.db that a restore replaced\n"
+                 "line-2024-05-08.db  2024-05-08  2 items\n"
+                 "line-2024-05-07.db  2024-05-07  unreadable: file is not a database\n"_s);
+    }
+
+    void restoreFromTheCommandLine_data()
+    {
+        QTest::addColumn<QString>("given"); // "name", "path", "damaged" or none at all
+        QTest::addColumn<bool>("launcherRuns");
+        QTest::addColumn<int>("exitCode");
+        QTest::addColumn<QString>("said"); // how stdout begins (0), or what stderr holds
+        QTest::newRow("a name from the list") << u"name"_s << false << 0 << u"restored "_s;
+        QTest::newRow("a path") << u"path"_s << false << 0 << u"restored "_s;
+        QTest::newRow("while a launcher runs")
+            << u"name"_s << true << 1 << u"close it first, then restore again"_s;
+        QTest::newRow("a damaged copy") << u"damaged"_s << false << 1 << u"damaged"_s;
+        QTest::newRow("no FILE") << QString() << false << 2 << u"--restore needs a FILE"_s;
+    }
+    void restoreFromTheCommandLine()
+    {
+        QFETCH(QString, given);
+        QFETCH(bool, launcherRuns);
+        QFETCH(int, exitCode);
+        QFETCH(QString, said);
+        QTemporaryDir programDir, elsewhere;
+        const QString exe = installCopy(programDir);
+        QVERIFY(!exe.isEmpty());
+        const QString db = programDir.filePath(u"line.db"_s);
+        {
+            MySqlite made(programDir.path());
+        }
+        QVERIFY(dbfiles::insertItems(db, itemsNamed(u"kept"_s, 500)));
+        const std::atomic<bool> cancel{false};
+        const QString copy =
+            backups::makeDailyCopy(programDir.path(), QDate(2024, 5, 9), cancel).file;
+        QVERIFY(dbfiles::insertItems(db, itemsNamed(u"later"_s, 5)));
+        const QString damaged = elsewhere.filePath(u"damaged.db"_s);
+        QVERIFY(QFile::copy(copy, damaged));
+        QVERIFY(dbfiles::corruptPage(damaged, 8));
+        const QStringList rowsBefore = itemRows(db);
+        const QByteArray before = dbfiles::checksum(db);
+
+        QProcess launcher;
+        auto stopLauncher = qScopeGuard([&] {
+            launcher.kill();
+            launcher.waitForFinished();
+            QLocalServer::removeServer(platform::instanceAddress(programDir.path()).server);
+        });
+        if (launcherRuns) {
+            launcher.start(exe, {});
+            QTRY_VERIFY_WITH_TIMEOUT(serves(programDir.path()), 20000);
+        }
+        QStringList arguments{u"--restore"_s};
+        if (given == u"name"_s)
+            arguments << QFileInfo(copy).fileName();
+        else if (given == u"path"_s)
+            arguments << copy;
+        else if (given == u"damaged"_s)
+            arguments << damaged;
+        QProcess p;
+        p.setProcessEnvironment(withoutDisplay());
+        p.setWorkingDirectory(elsewhere.path());
+        p.start(exe, arguments);
+        QVERIFY(p.waitForFinished(20000));
+        QCOMPARE(p.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(p.exitCode(), exitCode);
+        const QString out = QString::fromUtf8(p.readAllStandardOutput());
+        const QString err = QString::fromUtf8(p.readAllStandardError());
+        const QStringList kept =
+            QDir(backups::folder(programDir.path())).entryList({u"line-before-restore-*"_s});
+        if (exitCode != 0) {
+            QVERIFY2(err.startsWith(u"ondrel: "_s) && err.contains(said) && err.count(u'\n') == 1,
+                     qPrintable(err));
+            QCOMPARE(out, QString());
+            QCOMPARE(dbfiles::checksum(db), before);
+            QCOMPARE(kept, QStringList());
+            return;
+        }
+        QVERIFY2(out.startsWith(said) && out.count(u'\n') == 1, qPrintable(out));
+        QVERIFY2(out.contains(QDir::toNativeSeparators(copy)) && out.contains(u"500 items"_s),
+                 qPrintable(out));
+        QCOMPARE(err, QString());
+        QCOMPARE(itemRows(db), itemRows(copy));
+        QCOMPARE(kept.size(), 1);
+        QCOMPARE(itemRows(QDir(backups::folder(programDir.path())).filePath(kept.first())),
+                 rowsBefore);
     }
 
     void optionFlagsFollowTheConfigRows_data()

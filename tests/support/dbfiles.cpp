@@ -94,4 +94,13 @@ bool insertItems(const QString& file, const QList<Item>& items)
     return true;
 }
 
+bool corruptPage(const QString& file, int page)
+{
+    const int pageSize = query(file, "PRAGMA page_size").value(0).toInt();
+    QFile f(file);
+    if (pageSize <= 0 || !f.open(QIODevice::ReadWrite) || !f.seek(qint64(page - 1) * pageSize))
+        return false;
+    return f.write(QByteArray(pageSize, '\x55')) == pageSize;
+}
+
 } // namespace dbfiles

@@ -27,4 +27,8 @@ bool exec(const QString& file, const char* sql);
 // commits would spend most of a test waiting for the disk. Returns whether every row went in.
 bool insertItems(const QString& file, const QList<Item>& items);
 
+// Overwrites database page `page` of `file` (1 is the header page) with bytes that no b-tree
+// page holds, as a failing disk might. Returns whether it could.
+bool corruptPage(const QString& file, int page);
+
 } // namespace dbfiles
