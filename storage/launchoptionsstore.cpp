@@ -31,9 +31,9 @@ bool optionRowsLead(const QList<ConfigRow>& rows)
     return true;
 }
 
-QList<std::pair<QString, bool>> optionRows(const std::array<bool, LaunchOptions::Count>& flags)
+QList<std::pair<QString, QVariant>> optionRows(const std::array<bool, LaunchOptions::Count>& flags)
 {
-    QList<std::pair<QString, bool>> rows;
+    QList<std::pair<QString, QVariant>> rows;
     for (LaunchOptions::Option option : LaunchOptions::all())
         rows.append({LaunchOptions::rowName(option), flags[option]});
     return rows;
@@ -68,23 +68,38 @@ void store(MySqlite& db, const std::array<bool, LaunchOptions::Count>& chosen,
     inForce = LaunchOptions(std::move(stored));
 }
 
-void storePinyinSearch(MySqlite& db, bool on, const LaunchOptions& inForce)
+std::optional<QVariant> readChoice(const QList<ConfigRow>& rows, QStringView name)
 {
-    const QString name = QString::fromUtf16(PinyinRowName);
-    if (db.updateTableconfig(name, on) > 0)
+    std::optional<QVariant> value;
+    for (const ConfigRow& row : rows) {
+        if (row.RadioName == name)
+            value = row.checked;
+    }
+    return value;
+}
+
+void storeChoice(MySqlite& db, const QString& name, const QVariant& value,
+                 const LaunchOptions& inForce)
+{
+    if (db.updateTableconfigValue(name, value) > 0)
         return;
     if (optionRowsLead(db.SelectTableconfig())) {
-        db.insertTableconfig(name, on);
+        db.insertTableconfigValue(name, value);
         return;
     }
     // Added now, the row would take the place of a missing option row: the option rows are
-    // written first, holding the options in force, and the switch right after them.
+    // written first, holding the options in force, and the choice right after them.
     std::array<bool, LaunchOptions::Count> flags{};
     for (LaunchOptions::Option option : LaunchOptions::all())
         flags[option] = inForce.flag(option);
-    QList<std::pair<QString, bool>> rows = optionRows(flags);
-    rows.append({name, on});
+    QList<std::pair<QString, QVariant>> rows = optionRows(flags);
+    rows.append({name, value});
     db.putTableconfigFirst(rows);
+}
+
+void storePinyinSearch(MySqlite& db, bool on, const LaunchOptions& inForce)
+{
+    storeChoice(db, QString::fromUtf16(PinyinRowName), qint64(on ? 1 : 0), inForce);
 }
 
 } // namespace launchoptionsstore

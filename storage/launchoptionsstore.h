@@ -2,6 +2,9 @@
 
 #include "core/launchoptions.h"
 
+#include <QVariant>
+#include <optional>
+
 class MySqlite;
 
 // The launch options as `config` rows: every read and write of them goes through here.
@@ -33,6 +36,17 @@ void store(MySqlite& db, const std::array<bool, LaunchOptions::Count>& chosen,
 // changes it: a file the launcher never switched stays as it was, byte for byte. After the
 // option rows, it does not move their places, and a launcher that does not know it ignores it.
 inline constexpr char16_t PinyinRowName[] = u"pinyinSearch";
+// The choices beyond the launch options (the pinyin switch, and those of the desktop: the
+// window's place, its keys...) each have a config row named after them, written only once the
+// user changes that choice, after the option rows. The value of the last row named `name`, as
+// stored; nothing when there is none.
+std::optional<QVariant> readChoice(const QList<ConfigRow>& rows, QStringView name);
+// Writes choice `name`: its row is updated, or added when there is none. Added where an option
+// row is missing, it would take that row's place: the option rows, holding `inForce`, are then
+// written first (see store), and the choice right after them. Throws OndrelError.
+void storeChoice(MySqlite& db, const QString& name, const QVariant& value,
+                 const LaunchOptions& inForce);
+
 // Writes the switch: the row is updated, or added when there is none. Added where an option row
 // is missing, it would take that row's place: the option rows, holding `inForce`, are then
 // written first (see store). Throws OndrelError.

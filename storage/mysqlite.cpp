@@ -47,6 +47,27 @@ public:
         check(sqlite3_bind_int64(m_stmt, i, v));
         return *this;
     }
+    // An integer, a real, a text, or null; a bool is stored as 1 or 0.
+    Statement& bind(int i, const QVariant& v)
+    {
+        switch (v.typeId()) {
+        case QMetaType::UnknownType:
+            check(sqlite3_bind_null(m_stmt, i));
+            return *this;
+        case QMetaType::Bool:
+            return bind(i, qint64(v.toBool() ? 1 : 0));
+        case QMetaType::Int:
+        case QMetaType::UInt:
+        case QMetaType::LongLong:
+        case QMetaType::ULongLong:
+            return bind(i, v.toLongLong());
+        case QMetaType::Double:
+            check(sqlite3_bind_double(m_stmt, i, v.toDouble()));
+            return *this;
+        default:
+            return bind(i, v.toString());
+        }
+    }
     Statement& bind(int i, const QString& v)
     {
         const QByteArray utf8 = v.toUtf8();
@@ -321,7 +342,24 @@ void MySqlite::insertTableconfig(const QString& RadioName, bool checked)
         .run();
 }
 
-void MySqlite::putTableconfigFirst(const QList<std::pair<QString, bool>>& leading)
+int MySqlite::updateTableconfigValue(const QString& RadioName, const QVariant& value)
+{
+    Statement(m_db, "UPDATE config SET checked = ? WHERE RadioName = ?")
+        .bind(1, value)
+        .bind(2, RadioName)
+        .run();
+    return sqlite3_changes(m_db);
+}
+
+void MySqlite::insertTableconfigValue(const QString& RadioName, const QVariant& value)
+{
+    Statement(m_db, "INSERT INTO config (RadioName, checked) VALUES (?, ?)")
+        .bind(1, RadioName)
+        .bind(2, value)
+        .run();
+}
+
+void MySqlite::putTableconfigFirst(const QList<std::pair<QString, QVariant>>& leading)
 {
     // The kept rows go through a temporary table, so that their values stay exactly as stored
     // (NULL, text, any number) rather than pass through what this program makes of them.
@@ -339,11 +377,11 @@ void MySqlite::putTableconfigFirst(const QList<std::pair<QString, bool>>& leadin
         rest.run();
         Statement(m_db, "DELETE FROM config").run();
         qint64 id = 0;
-        for (const auto& [name, checked] : leading) {
+        for (const auto& [name, value] : leading) {
             Statement(m_db, "INSERT INTO config (ID, RadioName, checked) VALUES (?, ?, ?)")
                 .bind(1, ++id)
                 .bind(2, name)
-                .bind(3, checked ? 1 : 0)
+                .bind(3, value)
                 .run();
         }
         Statement(m_db, "INSERT INTO config (ID, RadioName, checked) SELECT ? + rowid, "

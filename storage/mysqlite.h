@@ -37,10 +37,14 @@ public:
     // Returns how many rows it changed (none when the table lacks the row).
     int updateTableconfig(const QString& RadioName, bool checked);
     void insertTableconfig(const QString& RadioName, bool checked);
+    // The same for a row that holds any value (an integer, a real, a text, or null), as the
+    // rows of the choices beyond the launch options do.
+    int updateTableconfigValue(const QString& RadioName, const QVariant& value);
+    void insertTableconfigValue(const QString& RadioName, const QVariant& value);
     // Makes `leading` the first `config` rows, in its order and with its values, and keeps
     // every other row after them in its order with its values untouched; a row named as one of
     // `leading` is replaced. One transaction: on failure the table is as it was.
-    void putTableconfigFirst(const QList<std::pair<QString, bool>>& leading);
+    void putTableconfigFirst(const QList<std::pair<QString, QVariant>>& leading);
     qint64 InsertTableLine(const QString& name);
     void updateTableLine(qint64 ID, const QString& name);
     void modifLinenext(qint64 ID, const QString& name);

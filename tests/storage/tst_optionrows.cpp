@@ -153,6 +153,53 @@ private Q_SLOTS:
         QVERIFY(!after.pinyinSearch);
     }
 
+    // A choice beyond the options keeps its value as given, comes after the option rows, and
+    // is updated where it is once it exists.
+    void aChoiceIsStoredAfterTheOptions_data()
+    {
+        QTest::addColumn<QString>("edit");
+        QTest::addColumn<QVariant>("value");
+        QTest::addColumn<QStringList>("expected");
+        const Flags seeds{true, false, true, false, false};
+        QTest::newRow("an integer")
+            << QString() << QVariant(qint64(7)) << optionRows(seeds) + QStringList{u"choice|7"_s};
+        QTest::newRow("a text") << QString() << QVariant(u"120,80"_s)
+                                << optionRows(seeds) + QStringList{u"choice|'120,80'"_s};
+        QTest::newRow("a real") << QString() << QVariant(2.5)
+                                << optionRows(seeds) + QStringList{u"choice|2.5"_s};
+        QTest::newRow("null") << QString() << QVariant()
+                              << optionRows(seeds) + QStringList{u"choice|NULL"_s};
+        QTest::newRow("an option row missing")
+            << u"DELETE FROM config WHERE RadioName = 'radioButton2'"_s << QVariant(u"x"_s)
+            << optionRows(seeds) + QStringList{u"choice|'x'"_s};
+        QTest::newRow("updated where it is")
+            << u"INSERT INTO config (RadioName, checked) VALUES ('choice', 1), ('other', 2)"_s
+            << QVariant(u"new"_s)
+            << optionRows(seeds) + QStringList{u"choice|'new'"_s, u"other|2"_s};
+    }
+    void aChoiceIsStoredAfterTheOptions()
+    {
+        QFETCH(QString, edit);
+        QFETCH(QVariant, value);
+        QFETCH(QStringList, expected);
+        if (!edit.isEmpty())
+            QVERIFY(dbfiles::exec(m_file, edit.toUtf8().constData()));
+        MySqlite db(m_dir->path());
+        LaunchOptions inForce = launchoptionsstore::read(db).options;
+        // The missing option row was read as off; written back, it stays off.
+        if (edit.contains(u"DELETE"_s))
+            expected[1] = u"radioButton2|0"_s;
+
+        launchoptionsstore::storeChoice(db, u"choice"_s, value, inForce);
+
+        QCOMPARE(rowsByPosition(m_file), expected);
+        const std::optional<QVariant> read =
+            launchoptionsstore::readChoice(db.SelectTableconfig(), u"choice");
+        QVERIFY(read);
+        QCOMPARE(read->toString(), value.toString());
+        QVERIFY(!launchoptionsstore::readChoice(db.SelectTableconfig(), u"absent"));
+    }
+
     // A rewrite that fails half way leaves the table as it was.
     void aFailedRewriteChangesNothing()
     {
