@@ -241,16 +241,43 @@ qint64 copyDatabase(const QString& source, int sourceFlags, const QString& targe
 }
 
 // An unfinished file in `folder`, named so that nothing takes it for a copy; removed when the
-// object goes unless it was renamed.
-std::unique_ptr<QTemporaryFile> unfinishedFile(const QString& folder, const QString& purpose)
+// object goes unless it was kept. It holds only the name: a QTemporaryFile keeps its handle
+// open until it is destroyed, even after close(), and on Windows that handle stops the rename
+// that finishes the copy (and SQLite's own handles would stop its removal).
+class UnfinishedFile
 {
-    auto file = std::make_unique<QTemporaryFile>(
-        QDir(folder).filePath(UnfinishedPrefix + purpose + QStringLiteral("-XXXXXX.tmp")));
-    if (!file->open())
-        return nullptr;
-    // SQLite opens it by name; on Windows an open handle here would keep it out.
-    file->close();
-    return file;
+public:
+    explicit UnfinishedFile(QString fileName) : m_fileName(std::move(fileName)) {}
+    ~UnfinishedFile()
+    {
+        if (!m_kept)
+            QFile::remove(m_fileName);
+    }
+    UnfinishedFile(const UnfinishedFile&) = delete;
+    UnfinishedFile& operator=(const UnfinishedFile&) = delete;
+
+    const QString& fileName() const { return m_fileName; }
+    // Renamed into place: no longer this object's to remove.
+    void keep() { m_kept = true; }
+
+private:
+    QString m_fileName;
+    bool m_kept = false;
+};
+
+std::unique_ptr<UnfinishedFile> unfinishedFile(const QString& folder, const QString& purpose)
+{
+    QString name;
+    {
+        // Makes the file under a name of its own; the object goes (its handle with it) at once.
+        QTemporaryFile file(
+            QDir(folder).filePath(UnfinishedPrefix + purpose + QStringLiteral("-XXXXXX.tmp")));
+        file.setAutoRemove(false);
+        if (!file.open())
+            return nullptr;
+        name = file.fileName();
+    }
+    return std::make_unique<UnfinishedFile>(name);
 }
 
 void removeStaleUnfinished(const QString& folder)
@@ -298,7 +325,7 @@ QString keepCurrent(const QString& line, const QString& folder, const QDateTime&
         kept =
             QDir(folder).filePath(QStringLiteral("line-before-restore-%1-%2.db").arg(stamp).arg(n));
 
-    const std::unique_ptr<QTemporaryFile> aside = unfinishedFile(folder, QStringLiteral("kept"));
+    const std::unique_ptr<UnfinishedFile> aside = unfinishedFile(folder, QStringLiteral("kept"));
     if (!aside)
         throw OndrelError(QStringLiteral("cannot write in %1").arg(native(folder)));
     const std::atomic<bool> never{false};
@@ -315,7 +342,7 @@ QString keepCurrent(const QString& line, const QString& folder, const QDateTime&
     if (!QFile::rename(aside->fileName(), kept))
         throw OndrelError(
             QStringLiteral("cannot keep a copy of %1 as %2").arg(native(line), native(kept)));
-    aside->setAutoRemove(false);
+    aside->keep();
     return kept;
 }
 
@@ -334,7 +361,7 @@ void restoreInto(const QString& dataFolder, const QDateTime& now, Restored& rest
         throw OndrelError(QStringLiteral("cannot create %1").arg(native(dataFolder)));
     const QString line = QDir(dataFolder).filePath(QString::fromLatin1(MySqlite::FileName));
     // Beside line.db, so that the rename that replaces it stays within one folder.
-    const std::unique_ptr<QTemporaryFile> incoming =
+    const std::unique_ptr<UnfinishedFile> incoming =
         unfinishedFile(dataFolder, QStringLiteral("restore"));
     if (!incoming)
         throw OndrelError(QStringLiteral("cannot write in %1").arg(native(dataFolder)));
@@ -356,7 +383,7 @@ void restoreInto(const QString& dataFolder, const QDateTime& now, Restored& rest
         throw OndrelError(QStringLiteral("cannot replace %1: %2")
                               .arg(native(line), QString::fromLocal8Bit(error.message())));
     }
-    incoming->setAutoRemove(false);
+    incoming->keep();
     // What a crash left beside the replaced file belongs to it, and would be played into the
     // new one by the next start.
     for (const char* suffix : {"-journal", "-wal", "-shm"})
@@ -400,7 +427,7 @@ DailyResult makeDailyCopy(const QString& dataFolder, const QDate& today,
     if (!QDir().mkpath(dir))
         return notWritable(QStringLiteral("%1 cannot be created").arg(native(dir)));
     removeStaleUnfinished(dir);
-    const std::unique_ptr<QTemporaryFile> unfinished =
+    const std::unique_ptr<UnfinishedFile> unfinished =
         unfinishedFile(dir, dailyName(today).chopped(3));
     if (!unfinished)
         return notWritable(QStringLiteral("%1 cannot be written").arg(native(dir)));
@@ -427,7 +454,7 @@ DailyResult makeDailyCopy(const QString& dataFolder, const QDate& today,
         }
         throw OndrelError(QStringLiteral("cannot name the copy %1").arg(native(result.file)));
     }
-    unfinished->setAutoRemove(false);
+    unfinished->keep();
     result.removed = rotate(dir);
     return result;
 }

@@ -81,7 +81,11 @@ class TestBackup : public QObject
     bool makeLineDb(const QString& folder, int items, const QString& tag = u"item"_s)
     {
         {
+            // The database enters its folder; on Windows a process's current folder cannot be
+            // removed, so the test goes back.
+            const QString current = QDir::currentPath();
             MySqlite db(folder);
+            QDir::setCurrent(current);
         }
         return dbfiles::insertItems(QDir(folder).filePath(u"line.db"_s), someItems(items, tag));
     }
@@ -99,6 +103,8 @@ private Q_SLOTS:
         QFile::setPermissions(data(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
         QFile::setPermissions(backupsDir(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
         QFile::setPermissions(lineDb(), QFile::ReadOwner | QFile::WriteOwner);
+        // A case may have opened the launcher's database, which enters its folder.
+        QDir::setCurrent(QDir::tempPath());
         m_dir.reset();
     }
 
