@@ -6,7 +6,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QRegularExpression>
 #include <QTemporaryFile>
 #include <algorithm>
 #include <chrono>
@@ -47,31 +46,52 @@ void pause(int ms, const std::atomic<bool>& cancel)
             PauseSlice, end - std::chrono::steady_clock::now()));
 }
 
-const QRegularExpression& dailyPattern()
+// The names of copies are read by hand rather than by QRegularExpression: the copy runs on a
+// thread of its own, and with MinGW the per-thread state that a match leaves in Qt faults when
+// that thread ends.
+
+bool digits(QStringView text)
 {
-    static const QRegularExpression pattern(QStringLiteral("^line-(\\d{4}-\\d{2}-\\d{2})\\.db$"));
-    return pattern;
+    return !text.isEmpty() &&
+           std::all_of(text.begin(), text.end(), [](QChar c) { return c >= u'0' && c <= u'9'; });
 }
 
-const QRegularExpression& keptPattern()
+// "2024-05-01"; none for an impossible date.
+std::optional<QDate> dateOf(QStringView text)
 {
-    static const QRegularExpression pattern(
-        QStringLiteral("^line-before-restore-(\\d{4}-\\d{2}-\\d{2})-(\\d{6})(?:-\\d+)?\\.db$"));
-    return pattern;
-}
-
-std::optional<QDate> dateIn(const QRegularExpressionMatch& match)
-{
-    if (!match.hasMatch())
+    if (text.size() != 10 || !digits(text.mid(0, 4)) || text[4] != u'-' ||
+        !digits(text.mid(5, 2)) || text[7] != u'-' || !digits(text.mid(8, 2)))
         return std::nullopt;
-    const QDate date = QDate::fromString(match.captured(1), QStringLiteral("yyyy-MM-dd"));
+    const QDate date(text.mid(0, 4).toInt(), text.mid(5, 2).toInt(), text.mid(8, 2).toInt());
     return date.isValid() ? std::optional<QDate>(date) : std::nullopt;
 }
 
-// The day of a daily copy's name; none for every other name (an impossible date included).
-std::optional<QDate> dailyDate(const QString& fileName)
+// The day of a daily copy's name, "line-YYYY-MM-DD.db"; none for every other name.
+std::optional<QDate> dailyDate(QStringView fileName)
 {
-    return dateIn(dailyPattern().match(fileName));
+    const QStringView prefix = u"line-", suffix = u".db";
+    if (fileName.size() != prefix.size() + 10 + suffix.size() || !fileName.startsWith(prefix) ||
+        !fileName.endsWith(suffix))
+        return std::nullopt;
+    return dateOf(fileName.mid(prefix.size(), 10));
+}
+
+// The day and time of a restore's copy, "line-before-restore-YYYY-MM-DD-HHMMSS[-N].db".
+std::optional<QDateTime> keptStamp(QStringView fileName)
+{
+    const QStringView prefix = u"line-before-restore-", suffix = u".db";
+    if (!fileName.startsWith(prefix) || !fileName.endsWith(suffix))
+        return std::nullopt;
+    const QStringView stamp = fileName.mid(prefix.size()).chopped(suffix.size());
+    // "YYYY-MM-DD-HHMMSS", then perhaps "-N".
+    if (stamp.size() < 17 || stamp[10] != u'-' || !digits(stamp.mid(11, 6)) ||
+        (stamp.size() > 17 && (stamp[17] != u'-' || !digits(stamp.mid(18)))))
+        return std::nullopt;
+    const std::optional<QDate> day = dateOf(stamp.mid(0, 10));
+    const QTime time(stamp.mid(11, 2).toInt(), stamp.mid(13, 2).toInt(), stamp.mid(15, 2).toInt());
+    if (!day || !time.isValid())
+        return std::nullopt;
+    return QDateTime(*day, time);
 }
 
 QString native(const QString& path)
@@ -284,10 +304,11 @@ void removeStaleUnfinished(const QString& folder)
 {
     const QDir dir(folder);
     const QDateTime now = QDateTime::currentDateTime();
-    const QFileInfoList leftovers = dir.entryInfoList({UnfinishedPrefix + QLatin1Char('*')},
-                                                      QDir::Files | QDir::Hidden | QDir::System);
-    for (const QFileInfo& file : leftovers) {
-        if (file.lastModified().secsTo(now) > StaleAfterSeconds)
+    // No name filter: QDir matches one with a QRegularExpression.
+    const QFileInfoList files = dir.entryInfoList(QDir::Files | QDir::Hidden | QDir::System);
+    for (const QFileInfo& file : files) {
+        if (file.fileName().startsWith(UnfinishedPrefix) &&
+            file.lastModified().secsTo(now) > StaleAfterSeconds)
             QFile::remove(file.filePath());
     }
 }
@@ -472,15 +493,13 @@ QList<Copy> list(const QString& dataFolder)
         if (const std::optional<QDate> day = dailyDate(copy.fileName)) {
             copy.date = *day;
         } else {
-            const QRegularExpressionMatch match = keptPattern().match(copy.fileName);
-            const std::optional<QDate> keptDay = dateIn(match);
-            const QTime time = QTime::fromString(match.captured(2), QStringLiteral("HHmmss"));
-            if (!keptDay || !time.isValid())
+            const std::optional<QDateTime> stamp = keptStamp(copy.fileName);
+            if (!stamp)
                 continue;
-            copy.date = *keptDay;
-            copy.time = time;
+            copy.date = stamp->date();
+            copy.time = stamp->time();
             copy.beforeRestore = true;
-            made = QDateTime(copy.date, time);
+            made = *stamp;
         }
         try {
             const Connection db(copy.path, SQLITE_OPEN_READONLY);
