@@ -6,7 +6,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QRegularExpression>
 #include <QTemporaryFile>
 #include <algorithm>
 #include <chrono>
@@ -47,31 +46,52 @@ void pause(int ms, const std::atomic<bool>& cancel)
             PauseSlice, end - std::chrono::steady_clock::now()));
 }
 
-const QRegularExpression& dailyPattern()
+// The names of copies are read by hand rather than by QRegularExpression: the copy runs on a
+// thread of its own, and with MinGW the per-thread state that a match leaves in Qt faults when
+// that thread ends.
+
+bool digits(QStringView text)
 {
-    static const QRegularExpression pattern(QStringLiteral("^line-(\\d{4}-\\d{2}-\\d{2})\\.db$"));
-    return pattern;
+    return !text.isEmpty() &&
+           std::all_of(text.begin(), text.end(), [](QChar c) { return c >= u'0' && c <= u'9'; });
 }
 
-const QRegularExpression& keptPattern()
+// "2024-05-01"; none for an impossible date.
+std::optional<QDate> dateOf(QStringView text)
 {
-    static const QRegularExpression pattern(
-        QStringLiteral("^line-before-restore-(\\d{4}-\\d{2}-\\d{2})-(\\d{6})(?:-\\d+)?\\.db$"));
-    return pattern;
-}
-
-std::optional<QDate> dateIn(const QRegularExpressionMatch& match)
-{
-    if (!match.hasMatch())
+    if (text.size() != 10 || !digits(text.mid(0, 4)) || text[4] != u'-' ||
+        !digits(text.mid(5, 2)) || text[7] != u'-' || !digits(text.mid(8, 2)))
         return std::nullopt;
-    const QDate date = QDate::fromString(match.captured(1), QStringLiteral("yyyy-MM-dd"));
+    const QDate date(text.mid(0, 4).toInt(), text.mid(5, 2).toInt(), text.mid(8, 2).toInt());
     return date.isValid() ? std::optional<QDate>(date) : std::nullopt;
 }
 
-// The day of a daily copy's name; none for every other name (an impossible date included).
-std::optional<QDate> dailyDate(const QString& fileName)
+// The day of a daily copy's name, "line-YYYY-MM-DD.db"; none for every other name.
+std::optional<QDate> dailyDate(QStringView fileName)
 {
-    return dateIn(dailyPattern().match(fileName));
+    const QStringView prefix = u"line-", suffix = u".db";
+    if (fileName.size() != prefix.size() + 10 + suffix.size() || !fileName.startsWith(prefix) ||
+        !fileName.endsWith(suffix))
+        return std::nullopt;
+    return dateOf(fileName.mid(prefix.size(), 10));
+}
+
+// The day and time of a restore's copy, "line-before-restore-YYYY-MM-DD-HHMMSS[-N].db".
+std::optional<QDateTime> keptStamp(QStringView fileName)
+{
+    const QStringView prefix = u"line-before-restore-", suffix = u".db";
+    if (!fileName.startsWith(prefix) || !fileName.endsWith(suffix))
+        return std::nullopt;
+    const QStringView stamp = fileName.mid(prefix.size()).chopped(suffix.size());
+    // "YYYY-MM-DD-HHMMSS", then perhaps "-N".
+    if (stamp.size() < 17 || stamp[10] != u'-' || !digits(stamp.mid(11, 6)) ||
+        (stamp.size() > 17 && (stamp[17] != u'-' || !digits(stamp.mid(18)))))
+        return std::nullopt;
+    const std::optional<QDate> day = dateOf(stamp.mid(0, 10));
+    const QTime time(stamp.mid(11, 2).toInt(), stamp.mid(13, 2).toInt(), stamp.mid(15, 2).toInt());
+    if (!day || !time.isValid())
+        return std::nullopt;
+    return QDateTime(*day, time);
 }
 
 QString native(const QString& path)
@@ -241,26 +261,54 @@ qint64 copyDatabase(const QString& source, int sourceFlags, const QString& targe
 }
 
 // An unfinished file in `folder`, named so that nothing takes it for a copy; removed when the
-// object goes unless it was renamed.
-std::unique_ptr<QTemporaryFile> unfinishedFile(const QString& folder, const QString& purpose)
+// object goes unless it was kept. It holds only the name: a QTemporaryFile keeps its handle
+// open until it is destroyed, even after close(), and on Windows that handle stops the rename
+// that finishes the copy (and SQLite's own handles would stop its removal).
+class UnfinishedFile
 {
-    auto file = std::make_unique<QTemporaryFile>(
-        QDir(folder).filePath(UnfinishedPrefix + purpose + QStringLiteral("-XXXXXX.tmp")));
-    if (!file->open())
-        return nullptr;
-    // SQLite opens it by name; on Windows an open handle here would keep it out.
-    file->close();
-    return file;
+public:
+    explicit UnfinishedFile(QString fileName) : m_fileName(std::move(fileName)) {}
+    ~UnfinishedFile()
+    {
+        if (!m_kept)
+            QFile::remove(m_fileName);
+    }
+    UnfinishedFile(const UnfinishedFile&) = delete;
+    UnfinishedFile& operator=(const UnfinishedFile&) = delete;
+
+    const QString& fileName() const { return m_fileName; }
+    // Renamed into place: no longer this object's to remove.
+    void keep() { m_kept = true; }
+
+private:
+    QString m_fileName;
+    bool m_kept = false;
+};
+
+std::unique_ptr<UnfinishedFile> unfinishedFile(const QString& folder, const QString& purpose)
+{
+    QString name;
+    {
+        // Makes the file under a name of its own; the object goes (its handle with it) at once.
+        QTemporaryFile file(
+            QDir(folder).filePath(UnfinishedPrefix + purpose + QStringLiteral("-XXXXXX.tmp")));
+        file.setAutoRemove(false);
+        if (!file.open())
+            return nullptr;
+        name = file.fileName();
+    }
+    return std::make_unique<UnfinishedFile>(name);
 }
 
 void removeStaleUnfinished(const QString& folder)
 {
     const QDir dir(folder);
     const QDateTime now = QDateTime::currentDateTime();
-    const QFileInfoList leftovers = dir.entryInfoList({UnfinishedPrefix + QLatin1Char('*')},
-                                                      QDir::Files | QDir::Hidden | QDir::System);
-    for (const QFileInfo& file : leftovers) {
-        if (file.lastModified().secsTo(now) > StaleAfterSeconds)
+    // No name filter: QDir matches one with a QRegularExpression.
+    const QFileInfoList files = dir.entryInfoList(QDir::Files | QDir::Hidden | QDir::System);
+    for (const QFileInfo& file : files) {
+        if (file.fileName().startsWith(UnfinishedPrefix) &&
+            file.lastModified().secsTo(now) > StaleAfterSeconds)
             QFile::remove(file.filePath());
     }
 }
@@ -298,7 +346,7 @@ QString keepCurrent(const QString& line, const QString& folder, const QDateTime&
         kept =
             QDir(folder).filePath(QStringLiteral("line-before-restore-%1-%2.db").arg(stamp).arg(n));
 
-    const std::unique_ptr<QTemporaryFile> aside = unfinishedFile(folder, QStringLiteral("kept"));
+    const std::unique_ptr<UnfinishedFile> aside = unfinishedFile(folder, QStringLiteral("kept"));
     if (!aside)
         throw OndrelError(QStringLiteral("cannot write in %1").arg(native(folder)));
     const std::atomic<bool> never{false};
@@ -315,7 +363,7 @@ QString keepCurrent(const QString& line, const QString& folder, const QDateTime&
     if (!QFile::rename(aside->fileName(), kept))
         throw OndrelError(
             QStringLiteral("cannot keep a copy of %1 as %2").arg(native(line), native(kept)));
-    aside->setAutoRemove(false);
+    aside->keep();
     return kept;
 }
 
@@ -334,7 +382,7 @@ void restoreInto(const QString& dataFolder, const QDateTime& now, Restored& rest
         throw OndrelError(QStringLiteral("cannot create %1").arg(native(dataFolder)));
     const QString line = QDir(dataFolder).filePath(QString::fromLatin1(MySqlite::FileName));
     // Beside line.db, so that the rename that replaces it stays within one folder.
-    const std::unique_ptr<QTemporaryFile> incoming =
+    const std::unique_ptr<UnfinishedFile> incoming =
         unfinishedFile(dataFolder, QStringLiteral("restore"));
     if (!incoming)
         throw OndrelError(QStringLiteral("cannot write in %1").arg(native(dataFolder)));
@@ -356,7 +404,7 @@ void restoreInto(const QString& dataFolder, const QDateTime& now, Restored& rest
         throw OndrelError(QStringLiteral("cannot replace %1: %2")
                               .arg(native(line), QString::fromLocal8Bit(error.message())));
     }
-    incoming->setAutoRemove(false);
+    incoming->keep();
     // What a crash left beside the replaced file belongs to it, and would be played into the
     // new one by the next start.
     for (const char* suffix : {"-journal", "-wal", "-shm"})
@@ -400,7 +448,7 @@ DailyResult makeDailyCopy(const QString& dataFolder, const QDate& today,
     if (!QDir().mkpath(dir))
         return notWritable(QStringLiteral("%1 cannot be created").arg(native(dir)));
     removeStaleUnfinished(dir);
-    const std::unique_ptr<QTemporaryFile> unfinished =
+    const std::unique_ptr<UnfinishedFile> unfinished =
         unfinishedFile(dir, dailyName(today).chopped(3));
     if (!unfinished)
         return notWritable(QStringLiteral("%1 cannot be written").arg(native(dir)));
@@ -427,7 +475,7 @@ DailyResult makeDailyCopy(const QString& dataFolder, const QDate& today,
         }
         throw OndrelError(QStringLiteral("cannot name the copy %1").arg(native(result.file)));
     }
-    unfinished->setAutoRemove(false);
+    unfinished->keep();
     result.removed = rotate(dir);
     return result;
 }
@@ -445,15 +493,13 @@ QList<Copy> list(const QString& dataFolder)
         if (const std::optional<QDate> day = dailyDate(copy.fileName)) {
             copy.date = *day;
         } else {
-            const QRegularExpressionMatch match = keptPattern().match(copy.fileName);
-            const std::optional<QDate> keptDay = dateIn(match);
-            const QTime time = QTime::fromString(match.captured(2), QStringLiteral("HHmmss"));
-            if (!keptDay || !time.isValid())
+            const std::optional<QDateTime> stamp = keptStamp(copy.fileName);
+            if (!stamp)
                 continue;
-            copy.date = *keptDay;
-            copy.time = time;
+            copy.date = stamp->date();
+            copy.time = stamp->time();
             copy.beforeRestore = true;
-            made = QDateTime(copy.date, time);
+            made = *stamp;
         }
         try {
             const Connection db(copy.path, SQLITE_OPEN_READONLY);

@@ -426,7 +426,8 @@ private Q_SLOTS:
         QCOMPARE(p.exitStatus(), QProcess::NormalExit);
         QCOMPARE(p.exitCode(), 0);
         QCOMPARE(p.readAllStandardError(), QByteArray());
-        QCOMPARE(QString::fromUtf8(p.readAllStandardOutput()),
+        // On Windows the program's text output ends its lines as the console does, CRLF.
+        QCOMPARE(QString::fromUtf8(p.readAllStandardOutput()).replace(u"\r\n"_s, u"\n"_s),
                  u"line-2024-05-09.db  2024-05-09  3 items\n"
                  "line-before-restore-2024-05-09-083000.db  2024-05-09 08:30:00  3 items, the "
                  "line.db that a restore replaced\n"

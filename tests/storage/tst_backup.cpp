@@ -81,7 +81,11 @@ class TestBackup : public QObject
     bool makeLineDb(const QString& folder, int items, const QString& tag = u"item"_s)
     {
         {
+            // The database enters its folder; on Windows a process's current folder cannot be
+            // removed, so the test goes back.
+            const QString current = QDir::currentPath();
             MySqlite db(folder);
+            QDir::setCurrent(current);
         }
         return dbfiles::insertItems(QDir(folder).filePath(u"line.db"_s), someItems(items, tag));
     }
@@ -99,6 +103,8 @@ private Q_SLOTS:
         QFile::setPermissions(data(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
         QFile::setPermissions(backupsDir(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
         QFile::setPermissions(lineDb(), QFile::ReadOwner | QFile::WriteOwner);
+        // A case may have opened the launcher's database, which enters its folder.
+        QDir::setCurrent(QDir::tempPath());
         m_dir.reset();
     }
 
@@ -343,6 +349,15 @@ private Q_SLOTS:
         QVERIFY(writeFile(inBackups(day(3)), QByteArray("not a database at all\n").repeated(300)));
         QVERIFY(writeFile(inBackups(u"notes.txt"_s)));
         QVERIFY(writeFile(inBackups(u".unfinished-line-2024-05-10-abcdef.tmp"_s)));
+        // The second restore's copy of one second; the other names are no restore's copies.
+        const QString kept = inBackups(u"line-before-restore-2024-05-09-083000.db"_s);
+        QVERIFY(QFile::copy(kept, inBackups(u"line-before-restore-2024-05-09-083000-2.db"_s)));
+        for (const QString& name : {u"line-before-restore-2024-05-09-0830.db"_s,
+                                    u"line-before-restore-2024-05-09-256100.db"_s,
+                                    u"line-before-restore-2024-05-09-083000-.db"_s,
+                                    u"line-before-restore-2024-05-09-083000-x.db"_s,
+                                    u"line-before-restore-2024-02-30-083000.db"_s})
+            QVERIFY(QFile::copy(kept, inBackups(name)));
 
         const QList<backups::Copy> copies = backups::list(data());
         QStringList shown;
@@ -352,11 +367,12 @@ private Q_SLOTS:
         // The daily copy of the 9th was made now, after the restore's copy of 08:30 that day.
         QCOMPARE(shown, (QStringList{u"%1 2024-05-09 40"_s.arg(day(1)),
                                      u"line-before-restore-2024-05-09-083000.db 2024-05-09 5"_s,
+                                     u"line-before-restore-2024-05-09-083000-2.db 2024-05-09 5"_s,
                                      u"%1 2024-05-08 3"_s.arg(day(2)),
                                      u"%1 2024-05-07 unreadable"_s.arg(day(3))}));
         QVERIFY(copies[1].beforeRestore);
         QCOMPARE(copies[1].time.value_or(QTime()), QTime(8, 30));
-        QVERIFY2(copies[3].problem.contains(u"not a database"_s), qPrintable(copies[3].problem));
+        QVERIFY2(copies[4].problem.contains(u"not a database"_s), qPrintable(copies[4].problem));
         QVERIFY(backups::list(QDir(data()).filePath(u"nowhere"_s)).isEmpty());
     }
 
