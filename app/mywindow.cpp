@@ -98,7 +98,7 @@ MyWindow::MyWindow()
     if (!windowsPlaceThemselves()) {
         m_onTopAction->setEnabled(false);
         m_onTopAction->setToolTip(
-            QStringLiteral("Wayland 下由窗口管理器决定窗口层次，程序无法要求置顶"));
+            QStringLiteral("Wayland 下窗口的层次由合成器决定，程序无法要求置顶"));
         popMenu->setToolTipsVisible(true);
     }
     connect(popMenu, &QMenu::triggered, this, &MyWindow::menu_action);
