@@ -21,6 +21,7 @@
 #include "widgets/pointer.h"
 #include "widgets/popupmenu.h"
 #include "widgets/windownotice.h"
+#include "windowplacement.h"
 
 #include <QApplication>
 #include <QGuiApplication>
@@ -29,6 +30,24 @@
 #include <QMouseEvent>
 #include <QTimer>
 #include <QWindow>
+
+namespace {
+
+inline constexpr char16_t AlwaysOnTopRowName[] = u"alwaysOnTop";
+
+// The stored "窗口置顶"; off without a row, or where it cannot be read.
+bool storedAlwaysOnTop()
+{
+    bool on = false;
+    runGuarded([&on] {
+        const std::optional<QVariant> value =
+            launchoptionsstore::readChoice(need::mysqlite->SelectTableconfig(), AlwaysOnTopRowName);
+        on = value && ConfigRow{0, {}, *value}.isChecked();
+    });
+    return on;
+}
+
+} // namespace
 
 MyWindow::MyWindow()
     : QMainWindow(nullptr), fsupport([] { return new Fsupport; }),
@@ -43,7 +62,10 @@ MyWindow::MyWindow()
     // last. The frameless flag is set first rather than after the contents are built: replacing the
     // flags of a finished window re-creates it and styles every widget in it again. The window
     // ends in the same state either way.
-    setWindowFlags(Qt::FramelessWindowHint);
+    // Kept above the others from the start, the flag is set with the frameless one, for the same
+    // reason.
+    const bool onTop = windowsPlaceThemselves() && storedAlwaysOnTop();
+    setWindowFlags(Qt::FramelessWindowHint | (onTop ? Qt::WindowStaysOnTopHint : Qt::Widget));
     pushButton1 = new QPushButton;
     pushButton2 = new QPushButton;
     obj = nullptr;
@@ -65,11 +87,20 @@ MyWindow::MyWindow()
                             {menulabels::Separator, {}},
                             {menulabels::Sponsor, QStringLiteral(":/skn/images/赞助开发.png")},
                             {menulabels::Separator, {}},
-                            {menulabels::UndoDelete, {}, &m_undoAction}});
+                            {menulabels::UndoDelete, {}, &m_undoAction},
+                            {menulabels::AlwaysOnTop, {}, &m_onTopAction}});
     m_pinyinAction->setCheckable(true);
     m_pinyinAction->setChecked(true);
     // Nothing deleted yet in this session.
     m_undoAction->setEnabled(false);
+    m_onTopAction->setCheckable(true);
+    m_onTopAction->setChecked(onTop);
+    if (!windowsPlaceThemselves()) {
+        m_onTopAction->setEnabled(false);
+        m_onTopAction->setToolTip(
+            QStringLiteral("Wayland 下窗口的层次由合成器决定，程序无法要求置顶"));
+        popMenu->setToolTipsVisible(true);
+    }
     connect(popMenu, &QMenu::triggered, this, &MyWindow::menu_action);
     inserbottomButton();
     m_fixedRows.clear();
@@ -80,6 +111,10 @@ MyWindow::MyWindow()
         lineEdit1->setPlaceholderText(notices::readOnlyPlaceholder());
         QTimer::singleShot(0, this, [this] { showNotice(notices::readOnlyStart()); });
     }
+    m_placement = new WindowPlacement(*this, *need::mysqlite, need::options);
+    // Before the first show: the stored place, where there is one, instead of the window
+    // system's.
+    runGuarded([this] { m_placement->restore(); });
     systemMove = [this] {
         // An X11 window places itself exactly, under a window manager too. A manager given the
         // move starts it from where it last knew the window to stand, before the catching up
@@ -139,6 +174,28 @@ QAction* MyWindow::pinyinAction() const
 QAction* MyWindow::undoAction() const
 {
     return m_undoAction;
+}
+
+QAction* MyWindow::alwaysOnTopAction() const
+{
+    return m_onTopAction;
+}
+
+void MyWindow::setAlwaysOnTop(bool on)
+{
+    if (windowFlags().testFlag(Qt::WindowStaysOnTopHint) == on)
+        return;
+    // Changed flags re-create the native window, which then is hidden: it comes back where it
+    // stood, frameless still, and in front.
+    const QPoint place = pos();
+    const bool shown = isVisible();
+    setWindowFlag(Qt::WindowStaysOnTopHint, on);
+    move(place);
+    if (shown) {
+        show();
+        raise();
+        activateWindow();
+    }
 }
 
 void MyWindow::rememberDeletion(const Category& category)
@@ -250,6 +307,10 @@ bool MyWindow::eventFilter(QObject* watched, QEvent* event)
     case QEvent::MouseButtonRelease:
         old_pos.reset();
         dragPress.reset();
+        if (m_dragging) {
+            m_dragging = false;
+            m_placement->moveEnded();
+        }
         break;
     case QEvent::MouseMove:
         if (old_pos) {
@@ -262,6 +323,7 @@ bool MyWindow::eventFilter(QObject* watched, QEvent* event)
                     break;
                 dragPress.reset();
                 startsNow = true;
+                m_dragging = true;
             }
             // The window follows the pointer from the press on. On the move that starts the drag
             // it catches up with the pointer's travel so far, so that a window system taking the
@@ -271,8 +333,11 @@ bool MyWindow::eventFilter(QObject* watched, QEvent* event)
             old_pos = now;
             // A Wayland compositor moves the window from here, and has the pointer from here to
             // the release.
-            if (startsNow && systemMove && systemMove())
+            if (startsNow && systemMove && systemMove()) {
                 old_pos.reset();
+                // Its release goes to the window system; the settle ends this move.
+                m_dragging = false;
+            }
         }
         break;
     default:
@@ -342,6 +407,22 @@ void MyWindow::menu_action(QAction* action)
         openChild(fsupport.get());
     } else if (text == menulabels::UndoDelete) {
         runGuarded([this] { undoDeletion(); });
+    } else if (text == menulabels::AlwaysOnTop) {
+        const bool on = action->isChecked();
+        if (need::mysqlite->readOnly()) {
+            action->setChecked(!on);
+            showNotice(notices::readOnlyChange());
+            return;
+        }
+        if (!runGuarded([on] {
+                launchoptionsstore::storeChoice(*need::mysqlite,
+                                                QString::fromUtf16(AlwaysOnTopRowName),
+                                                qint64(on ? 1 : 0), need::options);
+            })) {
+            action->setChecked(!on);
+            return;
+        }
+        setAlwaysOnTop(on);
     }
 }
 

@@ -24,6 +24,7 @@ class QMenu;
 class line;
 class line_next;
 class WindowNotice;
+class WindowPlacement;
 
 // The launcher's one main window: title bar, search row, page tabs, five pages and the bottom
 // bar, built in a fixed order of steps. It gives the header rows, panes, tiles and slots what
@@ -60,6 +61,10 @@ public:
     QAction* pinyinAction() const;
     // The main menu's "撤销删除", enabled while a deletion of this session can be taken back.
     QAction* undoAction() const;
+    // The main menu's checkable "窗口置顶"; disabled under Wayland.
+    QAction* alwaysOnTopAction() const;
+    // Keeps the window above the others, or lets it go back among them.
+    void setAlwaysOnTop(bool on);
 
     void insertLine();
     // Adds a category at the end of the category page: its header row with `title` and, below
@@ -122,6 +127,8 @@ private:
     // Where the press of a window drag was, until the pointer has left it by the drag distance
     // and the move has been handed to the window system or taken on by the window.
     std::optional<QPoint> dragPress;
+    // The press has become a drag of the window: its release ends a move.
+    bool m_dragging = false;
 
     // Shows one of the child windows centred over this one (by its winmove).
     template <class Child> void openChild(Child* child);
@@ -166,6 +173,8 @@ private:
     WidgetContext m_widgets = widgetContext();
     QAction* m_pinyinAction = nullptr; // the main menu's "拼音搜索", made with the menu
     QAction* m_undoAction = nullptr;   // the main menu's "撤销删除", made with the menu
+    QAction* m_onTopAction = nullptr;  // the main menu's "窗口置顶", made with the menu
+    WindowPlacement* m_placement = nullptr;
     UndoDeletion m_deletions;
     // Counts the searches: a deleted item's place among search results holds for those results.
     int m_searchRound = 0;

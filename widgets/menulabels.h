@@ -16,6 +16,8 @@ inline constexpr QStringView PinyinSearch = u"拼音搜索";
 inline constexpr QStringView Sponsor = u"赞助开发";
 // Puts back the last item or category deleted in this session; disabled while there is none.
 inline constexpr QStringView UndoDelete = u"撤销删除";
+// Keeps the window above the others (checkable); disabled where the window system decides that.
+inline constexpr QStringView AlwaysOnTop = u"窗口置顶";
 
 // A category header's menu.
 inline constexpr QStringView RenameCategory = u"栏目改名";

@@ -592,7 +592,7 @@ private Q_SLOTS:
         QVERIFY(w->popMenu);
         QVERIFY(!w->popMenu->parent());
         const QList<QAction*> actions = w->popMenu->actions();
-        QCOMPARE(actions.size(), 7);
+        QCOMPARE(actions.size(), 8);
         QVERIFY(actions.at(3)->isSeparator());
         QVERIFY(actions.at(5)->isSeparator());
         const struct
@@ -600,15 +600,15 @@ private Q_SLOTS:
             int index;
             QString label;
             QString icon;
-        } entries[] = {{0, u"关于"_s, {}},
-                       {1, u"新增栏目"_s, u":/skn/images/add.png"_s},
-                       {2, u"拼音搜索"_s, {}},
-                       {4, u"赞助开发"_s, u":/skn/images/赞助开发.png"_s},
-                       {6, u"撤销删除"_s, {}}};
-        // The pinyin switch alone can be checked, and is on for a file without its row.
+        } entries[] = {{0, u"关于"_s, {}},     {1, u"新增栏目"_s, u":/skn/images/add.png"_s},
+                       {2, u"拼音搜索"_s, {}}, {4, u"赞助开发"_s, u":/skn/images/赞助开发.png"_s},
+                       {6, u"撤销删除"_s, {}}, {7, u"窗口置顶"_s, {}}};
+        // The pinyin switch and "窗口置顶" alone can be checked: the switch is on for a file
+        // without its row, the window is not kept on top.
         for (int i = 0; i < actions.size(); ++i)
-            QCOMPARE(actions.at(i)->isCheckable(), i == 2);
+            QCOMPARE(actions.at(i)->isCheckable(), i == 2 || i == 7);
         QVERIFY(actions.at(2)->isChecked());
+        QVERIFY(!actions.at(7)->isChecked());
         for (const auto& entry : entries) {
             const QAction* action = actions.at(entry.index);
             QCOMPARE(action->text(), entry.label);

@@ -170,14 +170,17 @@ class Desktop:
     """An Xvfb display of our own (a free number chosen by the server), and the means to act
     on it as a user does."""
 
-    def __init__(self, workdir):
+    def __init__(self, workdir, screen=(1280, 800)):
+        """`screen`: the size of the display's one screen, width and height."""
         self.workdir = workdir
+        self.screen_size = screen
         self.processes = []
         self._shots = 0
         read_end, write_end = os.pipe()
         with open(os.path.join(workdir, "xvfb.log"), "wb") as log:
             self.xvfb = subprocess.Popen(
-                ["Xvfb", "-displayfd", str(write_end), "-screen", "0", "1280x800x24",
+                ["Xvfb", "-displayfd", str(write_end), "-screen", "0",
+                 "%dx%dx24" % screen,
                  "-nolisten", "tcp", "-noreset"],
                 pass_fds=(write_end,), stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
                 stderr=log)
@@ -261,6 +264,10 @@ class Desktop:
         out = self.run("xwininfo", "-id", str(window)).stdout
         return re.search(r"Map State:\s*(\w+)", out).group(1)
 
+    def net_wm_state(self, window):
+        """The states a window manager gives the window (_NET_WM_STATE_ABOVE...), as a set."""
+        return set(re.findall(r"_NET_WM_STATE_\w+", self.property(window, "_NET_WM_STATE")))
+
     def wm_state(self, window):
         match = re.search(r"window state:\s*(\w+)", self.property(window, "WM_STATE"))
         return match.group(1) if match else None
@@ -276,7 +283,7 @@ class Desktop:
 
     def park_pointer(self):
         """Moves the pointer off every window so that no hover look changes what is read."""
-        self.move(1270, 790)
+        self.move(self.screen_size[0] - 10, self.screen_size[1] - 10)
 
     def press_drag(self, start, end, button=1, hold=None, through=()):
         """Presses at `start`, moves in small steps to `end` (by way of the points `through`)
@@ -530,6 +537,13 @@ class Launcher:
         self.origin = None
         self.layout = None
         self.runs = 0
+
+    def move_to(self, desktop):
+        """The next start is on `desktop` (another display): the same program folder and home,
+        as after a restart of the X server with another screen."""
+        self.desktop = desktop
+        for key in ("DISPLAY", "XDG_RUNTIME_DIR", "TMPDIR"):
+            self.env[key] = desktop.env[key]
 
     def set_opener_status(self, status):
         """From now on the recording xdg-open ends with `status` (0: the target was opened).

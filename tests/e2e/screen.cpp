@@ -4,12 +4,14 @@
 //   ondrel_e2e_screen grab FILE [--rect X,Y,W,H]     the screen (or a part) as PNG
 //   ondrel_e2e_screen find-image --rect X,Y,W,H --image FILE [--background #RRGGBB]
 //   ondrel_e2e_screen find-text --rect X,Y,W,H --text T [--family F] [--point-size P]
-//                     [--color #RRGGBB] [--background #RRGGBB | --background-at X,Y]
+//                     [--color #RRGGBB | --color disabled]
+//                     [--background #RRGGBB | --background-at X,Y]
 //
 // find-text draws T the way a widget of this machine draws it (same font engine, same default
 // font unless a family or size is given) and looks for exactly those pixels inside the
 // rectangle of the screen. It prints "found X Y" (the screen position of the text's ink) and
-// exits 0, or prints "absent" and exits 1. The text must stand alone: a few pixels of plain
+// exits 0, or prints "absent" and exits 1. "--color disabled" is the text colour of a disabled
+// widget (a greyed menu entry). The text must stand alone: a few pixels of plain
 // background on either side, so "常用软件 {0}" is not found inside "不常用软件 {0}".
 //
 // With --screen the screen is read from SHOT, a picture of it taken beforehand: a Wayland
@@ -210,7 +212,9 @@ int findText(const QStringList& args)
         } else if (key == QLatin1String("--point-size")) {
             font.setPointSizeF(value.toDouble());
         } else if (key == QLatin1String("--color")) {
-            color = QColor(value);
+            color = value == QLatin1String("disabled")
+                        ? QApplication::palette().color(QPalette::Disabled, QPalette::Text)
+                        : QColor(value);
         } else if (key == QLatin1String("--background")) {
             background = QColor(value);
         } else if (key == QLatin1String("--background-at")) {

@@ -10,6 +10,7 @@ import os
 import shutil
 import sys
 import tempfile
+import time
 import traceback
 import unittest
 
@@ -655,6 +656,123 @@ class UnderOpenbox(Scenario):
         self.desktop.move(self.ondrel.origin[0] + 40, name_at[1] - 20)
         wait_until(lambda: self.desktop.screenshot().region(tile) == unhovered,
                    "the tile to look as it did before the pointer came")
+
+
+class WindowPlace(Scenario):
+    """The window's place, kept across restarts, under the window manager of a real desktop
+    (which places a window that asks for no place of its own in the middle)."""
+
+    window_manager = "openbox"
+    end_state_rect = None
+
+    def place_row(self):
+        return self.ondrel.query("SELECT checked FROM config WHERE RadioName = 'windowPosition'")
+
+    def close(self):
+        self.ondrel.click(self.ondrel.layout.close_button)
+        self.assertEqual(self.ondrel.wait_exit(), 0)
+
+    def bytes_of_line_db(self):
+        with open(self.ondrel.database, "rb") as f:
+            return f.read()
+
+    def test_place_after_a_restart_and_on_a_smaller_screen(self):
+        self.start()
+        self.close()
+        # A start without the row opens where openbox puts it and, having been moved by
+        # nobody, leaves line.db as it was, byte for byte.
+        before = self.bytes_of_line_db()
+        self.start()
+        placed_by_openbox = self.ondrel.origin
+        time.sleep(1.5)  # well past the moment a move counts as ended
+        self.close()
+        self.assertEqual(self.bytes_of_line_db(), before)
+        self.assertEqual(self.place_row(), [])
+
+        # Dragged by its banner: the place is stored once the button is released.
+        layout = self.start()
+        self.assertEqual(self.ondrel.origin, placed_by_openbox)
+        travel = (800 - self.ondrel.origin[0], 250 - self.ondrel.origin[1])
+        self.drag_window(self.ondrel.at(layout.banner), travel, timeout=3)
+        wait_until(lambda: self.place_row() == [("800,250",)], "the place to be stored")
+        self.close()
+        layout = self.start()
+        self.assertEqual(self.ondrel.origin, (800, 250))
+
+        # Moved by the window manager on a program's request (as its keys would move it):
+        # stored once the moves stop. Not in the first moment after the window shows, which is
+        # the window system's own placing.
+        time.sleep(1)
+        self.desktop.run("xdotool", "windowmove", str(self.ondrel.window), "900", "280")
+        wait_until(lambda: self.desktop.geometry(self.ondrel.window)[:2] == (900, 280),
+                   "openbox to move the window")
+        wait_until(lambda: self.place_row() == [("900,280",)], "the new place to be stored")
+        self.ondrel.refresh_origin()
+        self.close()
+
+        # The screen became smaller (1024 x 600): the window, which would stand beyond its
+        # right and bottom edges, opens in the nearest place where it is fully visible. That
+        # place is not stored: with the larger screen back, it comes back where it was.
+        before = self.bytes_of_line_db()
+        self.desktop.close()
+        smaller = os.path.join(self.workdir, "smaller")
+        os.makedirs(smaller)
+        self.desktop = Desktop(smaller, screen=(1024, 600))
+        self.desktop.start_openbox()
+        self.ondrel.move_to(self.desktop)
+        self.start()
+        x, y, width, height = self.desktop.geometry(self.ondrel.window)
+        self.assertEqual((x, y, width, height), (1024 - 300, 600 - 500, 300, 500))
+        self.expect_header(0, "常用软件 {0}")
+        time.sleep(1.5)
+        self.close()
+        self.assertEqual(self.bytes_of_line_db(), before)
+
+
+class AlwaysOnTop(Scenario):
+    """"窗口置顶" as the window manager sees it: _NET_WM_STATE_ABOVE on the window."""
+
+    window_manager = "openbox"
+    end_state_rect = (0, 0, 1280, 800)
+
+    def main_window(self):
+        # Changing the flag makes a new native window: find it again by its name.
+        return self.desktop.wait_window(TITLE)
+
+    def above(self):
+        return "_NET_WM_STATE_ABOVE" in self.desktop.net_wm_state(self.main_window())
+
+    def on_top_row(self):
+        return self.ondrel.query("SELECT checked FROM config WHERE RadioName = 'alwaysOnTop'")
+
+    def toggle(self):
+        self.ondrel.click(self.ondrel.layout.menu_button)
+        self.choose("窗口置顶")
+
+    def test_on_top_is_asked_of_the_window_manager_and_kept(self):
+        self.start()
+        self.assertFalse(self.above())
+        place = self.desktop.geometry(self.ondrel.window)
+
+        self.toggle()
+        wait_until(self.above, "openbox to keep the window above the others")
+        self.assertEqual(self.on_top_row(), [(1,)])
+        # Made anew, the window is shown again where it stood, at its size, frameless.
+        self.ondrel.window = self.main_window()
+        self.assertEqual(self.desktop.geometry(self.ondrel.window), place)
+        self.assertEqual(self.desktop.map_state(self.ondrel.window), "IsViewable")
+        self.expect_header(0, "常用软件 {0}")
+
+        self.ondrel.click(self.ondrel.layout.close_button)
+        self.assertEqual(self.ondrel.wait_exit(), 0)
+        self.start()
+        wait_until(self.above, "the window to be on top from the start")
+
+        self.toggle()
+        wait_until(lambda: not self.above(), "the window to be among the others again")
+        self.assertEqual(self.on_top_row(), [(0,)])
+        self.ondrel.window = self.main_window()
+        self.expect_header(0, "常用软件 {0}")
 
 
 class OneInstancePerFolder(Scenario):

@@ -1,4 +1,5 @@
-# Tests the built program under Wayland: app/mywindow.cpp's move and minimise, dialogs/winmove.cpp.
+# Tests the built program under Wayland: app/mywindow.cpp's move, minimise and 窗口置顶,
+# dialogs/winmove.cpp.
 """The real ondrel as a native Wayland client, under a headless sway that the test starts.
 
 Run it with `python3 test_wayland.py`; ctest runs it as e2e_Wayland (label e2e). It reports
@@ -12,7 +13,7 @@ import time
 import unittest
 
 from e2e_harness import ARTIFACTS, path, wait_until
-from test_e2e import SEEDED, Scenario
+from test_e2e import MENU_GROUND, SEEDED, Scenario
 from wayland_harness import WaylandDesktop, missing_tools
 
 
@@ -130,6 +131,44 @@ class Wayland(Scenario):
         self.assertEqual(self.ondrel.wait_exit(), 0)
         wait_until(lambda: not self.desktop.find_windows("OndrelV1.0", visible=False),
                    "the window to be gone")
+        # The compositor placed it and moved it: the launcher keeps no place of its own.
+        self.assertEqual(self.ondrel.query(
+            "SELECT * FROM config WHERE RadioName = 'windowPosition'"), [])
+
+    # A Wayland client cannot ask to stay above the others: "窗口置顶" is there, greyed, and
+    # choosing it does nothing and stores nothing.
+    def test_always_on_top_is_disabled(self):
+        layout = self.start()
+        self.ondrel.click(layout.menu_button)
+        area = self.ondrel.rect((0, 0, 500, 520))
+        found = wait_until(lambda: self.desktop.find_text(area, "窗口置顶", color="disabled",
+                                                          background=MENU_GROUND),
+                           "a greyed menu entry 窗口置顶")
+        self.assertTrue(self.desktop.find_text(area, "关于", background=MENU_GROUND),
+                        "the other entries are drawn as enabled")
+        self.assertIsNone(self.desktop.find_text(area, "窗口置顶", background=MENU_GROUND),
+                          "窗口置顶 is not drawn as enabled")
+        # Its tooltip says why. Two steps: the first only enters the menu, and a tooltip waits
+        # for a motion over the entry.
+        self.desktop.move(found[0] + 8, found[1] + 6)
+        self.desktop.move(found[0] + 12, found[1] + 6)
+        wait_until(lambda: self.desktop.find_text((0, 0, 1280, 800), "程序无法要求置顶",
+                                                  background="#ffffdc"),
+                   "the tooltip of 窗口置顶")
+        self.snapshot("main-menu")
+        # A greyed entry takes no click: the menu stays open until a click beside it.
+        self.desktop.click(found[0] + 8, found[1] + 6)
+        time.sleep(0.5)
+        self.assertTrue(self.desktop.find_text(area, "关于", background=MENU_GROUND))
+        self.ondrel.click(layout.banner)
+        wait_until(lambda: not self.desktop.find_text(area, "关于", background=MENU_GROUND),
+                   "the menu to close")
+        self.assertFalse(self.requests(r"xdg_toplevel@\d+\.destroy\("),
+                         "the window is not made anew")
+        self.assertEqual(self.ondrel.query(
+            "SELECT * FROM config WHERE RadioName IN ('alwaysOnTop', 'windowPosition')"), [])
+        self.ondrel.click(layout.close_button)
+        self.assertEqual(self.ondrel.wait_exit(), 0)
 
 
 if __name__ == "__main__":

@@ -3,6 +3,7 @@
 // data goes to the user's own folder), an icon cache that cannot be written, a line.db that the
 // system only lets us read, and a full disk.
 // Tests run as root, for whom file modes stop nothing: read-only mounts and a small tmpfs do.
+#include "app/windowplacement.h"
 #include "contextmenu.h"
 #include "core/ondrelerror.h"
 #include "dbfiles.h"
@@ -234,6 +235,10 @@ void TestUnwritable::everyChangeIsRefusedWhileLineDbIsReadOnly_data()
     QTest::newRow("an empty category deleted") << u"delete category"_s << u"notice"_s;
     QTest::newRow("the pinyin search switched") << u"pinyin"_s << u"notice"_s;
     QTest::newRow("the settings confirmed") << u"settings"_s << u"box"_s;
+    QTest::newRow("kept on top") << u"on top"_s << u"notice"_s;
+    // Moved, it stands where it was put for this session; the window said at start that
+    // nothing is kept.
+    QTest::newRow("the window dragged") << u"move"_s << u"nothing"_s;
 }
 
 // A line.db on a read-only mount is opened as it is: every item shows, the window says so
@@ -281,6 +286,24 @@ void TestUnwritable::everyChangeIsRefusedWhileLineDbIsReadOnly()
     } else if (change == u"pinyin"_s) {
         ui::chooseFromMainMenu(w, u"拼音搜索"_s);
         QVERIFY(w->pinyinAction()->isChecked());
+    } else if (change == u"on top"_s) {
+        ui::chooseFromMainMenu(w, u"窗口置顶"_s);
+        QVERIFY(!w->alwaysOnTopAction()->isChecked());
+        QVERIFY(!w->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+    } else if (change == u"move"_s) {
+        w->systemMove = [] { return false; };
+        const QPoint start = w->pos();
+        const QPoint press = w->label_icon->mapToGlobal(QPoint(10, 10));
+        ui::sendMouse(w->label_icon, QEvent::MouseButtonPress, press, Qt::LeftButton,
+                      Qt::LeftButton);
+        ui::sendMouse(w->label_icon, QEvent::MouseMove, press + QPoint(60, 30), Qt::NoButton,
+                      Qt::LeftButton);
+        ui::sendMouse(w->label_icon, QEvent::MouseButtonRelease, press + QPoint(60, 30),
+                      Qt::LeftButton, Qt::NoButton);
+        QCOMPARE(w->pos(), start + QPoint(60, 30));
+        // Moved by the window system too, and settled.
+        w->move(w->pos() + QPoint(5, 5));
+        QTRY_VERIFY(!w->findChild<WindowPlacement*>()->settling());
     } else {
         QTest::mouseClick(w->pushButton2, Qt::LeftButton);
         QTest::mouseClick(w->fset->radioButton2, Qt::LeftButton);
@@ -288,7 +311,10 @@ void TestUnwritable::everyChangeIsRefusedWhileLineDbIsReadOnly()
         QVERIFY(w->fset->isVisible());
     }
 
-    if (told == u"notice"_s) {
+    if (told == u"nothing"_s) {
+        QVERIFY(!notice->isVisible());
+        QVERIFY(messagebox::shown().isEmpty());
+    } else if (told == u"notice"_s) {
         QVERIFY(notice->isVisible());
         QVERIFY2(notice->text().contains(u"line.db 是只读的"_s), qPrintable(notice->text()));
         QVERIFY(messagebox::shown().isEmpty());
