@@ -592,7 +592,8 @@ private Q_SLOTS:
         QVERIFY(w->popMenu);
         QVERIFY(!w->popMenu->parent());
         const QList<QAction*> actions = w->popMenu->actions();
-        QCOMPARE(actions.size(), 7);
+        // Without a tray (the offscreen platform has none) "最小化到托盘" is not offered.
+        QCOMPARE(actions.size(), 8);
         QVERIFY(actions.at(3)->isSeparator());
         QVERIFY(actions.at(5)->isSeparator());
         const struct
@@ -600,14 +601,13 @@ private Q_SLOTS:
             int index;
             QString label;
             QString icon;
-        } entries[] = {{0, u"关于"_s, {}},
-                       {1, u"新增栏目"_s, u":/skn/images/add.png"_s},
-                       {2, u"拼音搜索"_s, {}},
-                       {4, u"赞助开发"_s, u":/skn/images/赞助开发.png"_s},
-                       {6, u"撤销删除"_s, {}}};
-        // The pinyin switch alone can be checked, and is on for a file without its row.
+        } entries[] = {{0, u"关于"_s, {}},     {1, u"新增栏目"_s, u":/skn/images/add.png"_s},
+                       {2, u"拼音搜索"_s, {}}, {4, u"赞助开发"_s, u":/skn/images/赞助开发.png"_s},
+                       {6, u"撤销删除"_s, {}}, {7, u"开机启动"_s, {}}};
+        // The pinyin switch and autostart alone can be checked; the switch is on for a file
+        // without its row.
         for (int i = 0; i < actions.size(); ++i)
-            QCOMPARE(actions.at(i)->isCheckable(), i == 2);
+            QCOMPARE(actions.at(i)->isCheckable(), i == 2 || i == 7);
         QVERIFY(actions.at(2)->isChecked());
         for (const auto& entry : entries) {
             const QAction* action = actions.at(entry.index);

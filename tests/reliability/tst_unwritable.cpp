@@ -3,6 +3,7 @@
 // data goes to the user's own folder), an icon cache that cannot be written, a line.db that the
 // system only lets us read, and a full disk.
 // Tests run as root, for whom file modes stop nothing: read-only mounts and a small tmpfs do.
+#include "app/launchertray.h"
 #include "contextmenu.h"
 #include "core/ondrelerror.h"
 #include "dbfiles.h"
@@ -20,6 +21,7 @@
 #include <QFile>
 #include <QMimeData>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QStandardPaths>
 #include <cerrno>
 #include <cstring>
@@ -233,6 +235,7 @@ void TestUnwritable::everyChangeIsRefusedWhileLineDbIsReadOnly_data()
     QTest::newRow("a tile deleted") << u"delete tile"_s << u"notice"_s;
     QTest::newRow("an empty category deleted") << u"delete category"_s << u"notice"_s;
     QTest::newRow("the pinyin search switched") << u"pinyin"_s << u"notice"_s;
+    QTest::newRow("minimise to the tray switched") << u"minimise to tray"_s << u"notice"_s;
     QTest::newRow("the settings confirmed") << u"settings"_s << u"box"_s;
 }
 
@@ -253,6 +256,10 @@ void TestUnwritable::everyChangeIsRefusedWhileLineDbIsReadOnly()
     const auto mount = Mount::readOnlyBind(f.dir.path(), &why);
     if (!mount)
         QSKIP(qPrintable(why));
+    // The choice is offered only where a tray exists.
+    LauncherTray::setAvailableForTests(change == u"minimise to tray"_s ? std::optional(true)
+                                                                       : std::nullopt);
+    const auto noTray = qScopeGuard([] { LauncherTray::setAvailableForTests(std::nullopt); });
     MyWindow* w = f.restart();
     w->show();
     QVERIFY(QTest::qWaitForWindowExposed(w));
@@ -281,6 +288,9 @@ void TestUnwritable::everyChangeIsRefusedWhileLineDbIsReadOnly()
     } else if (change == u"pinyin"_s) {
         ui::chooseFromMainMenu(w, u"拼音搜索"_s);
         QVERIFY(w->pinyinAction()->isChecked());
+    } else if (change == u"minimise to tray"_s) {
+        ui::chooseFromMainMenu(w, u"最小化到托盘"_s);
+        QVERIFY(!w->minimiseToTrayAction()->isChecked());
     } else {
         QTest::mouseClick(w->pushButton2, Qt::LeftButton);
         QTest::mouseClick(w->fset->radioButton2, Qt::LeftButton);
