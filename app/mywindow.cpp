@@ -9,6 +9,7 @@
 #include "dialogs/notices.h"
 #include "dialogs/winmove.h"
 #include "intake/writetosqlite.h"
+#include "launchertray.h"
 #include "need.h"
 #include "storage/launchoptionsstore.h"
 #include "storage/mysqlite.h"
@@ -24,10 +25,12 @@
 #include "windowplacement.h"
 
 #include <QApplication>
+#include <QCoreApplication>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QSystemTrayIcon>
 #include <QTimer>
 #include <QWindow>
 
@@ -56,7 +59,8 @@ MyWindow::MyWindow()
           auto* dialog = new Fmodif;
           connect(dialog->Button_confirm, &QPushButton::clicked, this, &MyWindow::confirmclick);
           return dialog;
-      })
+      }),
+      autostart(QCoreApplication::applicationFilePath())
 {
     // Step order matters: the panes go into layouts that setupUi makes, and the flags are reloaded
     // last. The frameless flag is set first rather than after the contents are built: replacing the
@@ -80,15 +84,23 @@ MyWindow::MyWindow()
     stackedWidget->setCurrentIndex(pageIndex(Page::Categories));
     setWindowOpacity(0.97);
     setAttribute(Qt::WA_TranslucentBackground);
-    popMenu =
-        popup::build(this, {{menulabels::About, {}},
-                            {menulabels::NewCategory, QStringLiteral(":/skn/images/add.png")},
-                            {menulabels::PinyinSearch, {}, &m_pinyinAction},
-                            {menulabels::Separator, {}},
-                            {menulabels::Sponsor, QStringLiteral(":/skn/images/赞助开发.png")},
-                            {menulabels::Separator, {}},
-                            {menulabels::UndoDelete, {}, &m_undoAction},
-                            {menulabels::AlwaysOnTop, {}, &m_onTopAction}});
+    QList<MenuEntry> entries{{menulabels::About, {}},
+                             {menulabels::NewCategory, QStringLiteral(":/skn/images/add.png")},
+                             {menulabels::PinyinSearch, {}, &m_pinyinAction},
+                             {menulabels::Separator, {}},
+                             {menulabels::Sponsor, QStringLiteral(":/skn/images/赞助开发.png")},
+                             {menulabels::Separator, {}},
+                             {menulabels::UndoDelete, {}, &m_undoAction},
+                             {menulabels::Autostart, {}, &m_autostartAction}};
+    // Without a tray, minimise has nowhere else to go: the choice is not offered.
+    const bool trayNow = LauncherTray::available();
+    if (trayNow)
+        entries.append({menulabels::MinimiseToTray, {}, &m_minimiseToTrayAction});
+    entries.append({menulabels::AlwaysOnTop, {}, &m_onTopAction});
+    popMenu = popup::build(this, entries);
+    m_autostartAction->setCheckable(true);
+    // Read when the menu opens, not here: a start that never opens it reads no file.
+    connect(popMenu, &QMenu::aboutToShow, this, [this] { refreshAutostart(); });
     m_pinyinAction->setCheckable(true);
     m_pinyinAction->setChecked(true);
     // Nothing deleted yet in this session.
@@ -105,6 +117,8 @@ MyWindow::MyWindow()
     inserbottomButton();
     m_fixedRows.clear();
     setUpKeyboard();
+    if (trayNow)
+        setUpTray();
     inisqliteset();
     if (need::mysqlite->readOnly()) {
         // Said once, where it stays in view, and once in a notice when the window first shows.
@@ -164,6 +178,107 @@ void MyWindow::inisqliteset()
     need::pinyinSearch = stored.pinyinSearch;
     if (QAction* action = pinyinAction())
         action->setChecked(need::pinyinSearch);
+    // Only a window with a tray has the choice; no other start reads its row.
+    if (m_minimiseToTrayAction) {
+        const std::optional<QVariant> stored = launchoptionsstore::readChoice(
+            need::mysqlite->SelectTableconfig(), launchoptionsstore::MinimiseToTrayRowName);
+        m_minimiseToTray = stored && stored->toInt() == 1;
+        m_minimiseToTrayAction->setChecked(m_minimiseToTray);
+    }
+}
+
+void MyWindow::setUpTray()
+{
+    m_minimiseToTrayAction->setCheckable(true);
+    m_tray = new LauncherTray(windowIcon(), this);
+    connect(m_tray, &LauncherTray::toggleRequested, this, [this] { toggleShown(); });
+    connect(m_tray, &LauncherTray::autostartChosen, this, [this](bool on) { chooseAutostart(on); });
+    // As the close button ends the launcher, with the window in view or not.
+    connect(m_tray, &LauncherTray::quitRequested, this, [this] { mycloseclick(); });
+    connect(m_tray->menu(), &QMenu::aboutToShow, this, [this] { refreshAutostart(); });
+    m_trayWatch = new QTimer(this);
+    m_trayWatch->setInterval(2000);
+    connect(m_trayWatch, &QTimer::timeout, this, [this] {
+        if (isVisible()) {
+            m_trayWatch->stop();
+        } else if (!LauncherTray::available()) {
+            // The panel that held the tray has gone: the task bar is the way back.
+            m_trayWatch->stop();
+            showMinimized();
+        }
+    });
+    m_tray->icon()->show();
+}
+
+void MyWindow::refreshAutostart()
+{
+    const bool on = autostart.isOn();
+    m_autostartAction->setChecked(on);
+    if (m_tray)
+        m_tray->autostartAction()->setChecked(on);
+}
+
+void MyWindow::chooseAutostart(bool on)
+{
+    QString error;
+    if (!autostart.setOn(on, &error))
+        showNotice(error);
+    refreshAutostart();
+}
+
+void MyWindow::chooseMinimiseToTray(bool on)
+{
+    if (need::mysqlite->readOnly()) {
+        m_minimiseToTrayAction->setChecked(!on);
+        showNotice(notices::readOnlyChange());
+        return;
+    }
+    if (!runGuarded([on] {
+            launchoptionsstore::storeChoice(
+                *need::mysqlite, QStringView(launchoptionsstore::MinimiseToTrayRowName).toString(),
+                on ? 1 : 0, need::options);
+        })) {
+        m_minimiseToTrayAction->setChecked(!on);
+        return;
+    }
+    m_minimiseToTray = on;
+}
+
+void MyWindow::minimiseWindow()
+{
+    // Checked now, not when chosen: hidden with no tray to click, the window would be lost.
+    if (m_tray && m_minimiseToTray && LauncherTray::available())
+        hideToTray();
+    else
+        showMinimized();
+}
+
+void MyWindow::hideToTray()
+{
+    hide();
+    m_trayWatch->start();
+}
+
+void MyWindow::toggleShown()
+{
+    if (isVisible() && !isMinimized())
+        hideToTray();
+    else
+        showAndFocus();
+}
+
+void MyWindow::showAndFocus()
+{
+    setWindowState((windowState() & ~Qt::WindowMinimized) | Qt::WindowActive);
+    show();
+    raise();
+    activateWindow();
+    lineEdit1->setFocus(Qt::OtherFocusReason);
+}
+
+bool MyWindow::startsInTray() const
+{
+    return m_tray && m_minimiseToTray && LauncherTray::available();
 }
 
 QAction* MyWindow::pinyinAction() const
@@ -359,15 +474,17 @@ template <class Child> void MyWindow::openChild(Child* child)
 
 void MyWindow::afterOpen()
 {
+    // Opening an item minimises the window as its minimise button does: to the tray when so
+    // chosen.
     if (need::options.minimisesAfterOpen())
-        showMinimized();
+        minimiseWindow();
     if (need::options.closesAfterOpen())
         close();
 }
 
 void MyWindow::myminclick()
 {
-    showMinimized();
+    minimiseWindow();
 }
 
 void MyWindow::mycloseclick()
@@ -423,6 +540,10 @@ void MyWindow::menu_action(QAction* action)
             return;
         }
         setAlwaysOnTop(on);
+    } else if (text == menulabels::Autostart) {
+        chooseAutostart(action->isChecked());
+    } else if (text == menulabels::MinimiseToTray) {
+        chooseMinimiseToTray(action->isChecked());
     }
 }
 

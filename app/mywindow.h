@@ -11,6 +11,7 @@
 #include "dialogs/fmodif.h"
 #include "dialogs/fset.h"
 #include "dialogs/fsupport.h"
+#include "platform/autostart.h"
 #include "ui_form.h"
 #include "widgets/keynavigator.h"
 #include "widgets/widgetcontext.h"
@@ -21,6 +22,8 @@
 #include <optional>
 
 class QMenu;
+class QTimer;
+class LauncherTray;
 class line;
 class line_next;
 class WindowNotice;
@@ -65,6 +68,26 @@ public:
     QAction* alwaysOnTopAction() const;
     // Keeps the window above the others, or lets it go back among them.
     void setAlwaysOnTop(bool on);
+    // The main menu's "开机启动", checked as the autostart file or value says each time the
+    // menu opens.
+    QAction* autostartAction() const { return m_autostartAction; }
+    // The main menu's "最小化到托盘"; null where there was no tray when the window was built.
+    QAction* minimiseToTrayAction() const { return m_minimiseToTrayAction; }
+    // The tray icon, made where the desktop had a tray when the window was built; null
+    // elsewhere.
+    LauncherTray* tray() const { return m_tray; }
+    // What "开机启动" turns on and off: this program, started at login. Tests point it elsewhere.
+    platform::Autostart autostart;
+
+    // Minimises as the minimise button does: hidden to the tray when "最小化到托盘" is on and a
+    // tray exists now, to the task bar otherwise.
+    void minimiseWindow();
+    // A click on the tray icon: a window in view is hidden, any other shown.
+    void toggleShown();
+    // Shown, out of the minimised state, raised and activated, the search box focused.
+    void showAndFocus();
+    // Whether a start at login stays in the tray: "最小化到托盘" is on and a tray exists.
+    bool startsInTray() const;
 
     void insertLine();
     // Adds a category at the end of the category page: its header row with `title` and, below
@@ -175,6 +198,22 @@ private:
     QAction* m_undoAction = nullptr;   // the main menu's "撤销删除", made with the menu
     QAction* m_onTopAction = nullptr;  // the main menu's "窗口置顶", made with the menu
     WindowPlacement* m_placement = nullptr;
+    QAction* m_autostartAction = nullptr;
+    QAction* m_minimiseToTrayAction = nullptr;
+    LauncherTray* m_tray = nullptr;
+    bool m_minimiseToTray = false;
+    // While the window is hidden to the tray: brings it back, minimised, should the tray go.
+    QTimer* m_trayWatch = nullptr;
+
+    // Both "开机启动" entries show what the file or value says now.
+    void refreshAutostart();
+    // "开机启动" was chosen, in either menu: the file or value follows, or the entries go back.
+    void chooseAutostart(bool on);
+    // "最小化到托盘" was chosen: stored in its config row, or the entry goes back.
+    void chooseMinimiseToTray(bool on);
+    void hideToTray();
+    // The tray icon, its menu's wiring and "最小化到托盘"'s stored state.
+    void setUpTray();
     UndoDeletion m_deletions;
     // Counts the searches: a deleted item's place among search results holds for those results.
     int m_searchRound = 0;

@@ -5,6 +5,7 @@
 #include "dailybackup.h"
 #include "mywindow.h"
 #include "need.h"
+#include "platform/autostart.h"
 #include "platform/datadir.h"
 #include "platform/programdir.h"
 #include "platform/quitsignals.h"
@@ -74,6 +75,8 @@ const char* const Usage =
     "  --restore FILE  put a copy back as line.db (FILE: a path, or a name that\n"
     "                  --backups lists), keeping the line.db it replaces in\n"
     "                  backups/; only while no launcher runs on the data folder\n"
+    "  --autostart     started at login: the window stays in the tray when\n"
+    "                  minimising to the tray is chosen and a tray exists\n"
     "\n"
     "Other arguments are ignored. One launcher runs per data folder: a second start\n"
     "brings the running window to the front. Once a day the running launcher copies\n"
@@ -202,7 +205,11 @@ int ondrelMain(int argc, char** argv, const std::function<void(QWidget&)>& befor
     dailyBackup.startAfterFirstFrame(*window);
     if (beforeShow)
         beforeShow(*window);
-    window->show();
+    // A start at login may stay in the tray, where a click brings the window; a desktop
+    // without a tray yet (its panel starts later) gets the window.
+    const bool autostarted = arguments.contains(QLatin1String(platform::AutostartArgument));
+    if (!(autostarted && window->startsInTray()))
+        window->show();
     const int code = app.exec();
     need::myshow = nullptr;
     return code;

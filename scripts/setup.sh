@@ -33,6 +33,8 @@ packages=(
     openssl python3
     # The installation test checks the desktop entry with it.
     desktop-file-utils
+    # A real XEmbed tray on the test display, for the tray icon's end-to-end test.
+    trayer
 )
 ensure_packages setup "${packages[@]}"
 

@@ -36,6 +36,8 @@ void store(MySqlite& db, const std::array<bool, LaunchOptions::Count>& chosen,
 // changes it: a file the launcher never switched stays as it was, byte for byte. After the
 // option rows, it does not move their places, and a launcher that does not know it ignores it.
 inline constexpr char16_t PinyinRowName[] = u"pinyinSearch";
+// Whether minimise hides the window to the tray (1) or not (0, as without a row).
+inline constexpr char16_t MinimiseToTrayRowName[] = u"minimiseToTray";
 // The choices beyond the launch options (the pinyin switch, and those of the desktop: the
 // window's place, its keys...) each have a config row named after them, written only once the
 // user changes that choice, after the option rows. The value of the last row named `name`, as

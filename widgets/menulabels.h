@@ -16,6 +16,15 @@ inline constexpr QStringView PinyinSearch = u"拼音搜索";
 inline constexpr QStringView Sponsor = u"赞助开发";
 // Puts back the last item or category deleted in this session; disabled while there is none.
 inline constexpr QStringView UndoDelete = u"撤销删除";
+// Starts the launcher at login; checked while the autostart file or value says so.
+inline constexpr QStringView Autostart = u"开机启动";
+// Minimise hides the window to the tray instead; offered only where a tray exists.
+inline constexpr QStringView MinimiseToTray = u"最小化到托盘";
+
+// The tray icon's menu ("开机启动" as in the main menu).
+inline constexpr QStringView ShowHide = u"显示/隐藏";
+inline constexpr QStringView GlobalShortcut = u"全局快捷键…";
+inline constexpr QStringView Quit = u"退出";
 // Keeps the window above the others (checkable); disabled where the window system decides that.
 inline constexpr QStringView AlwaysOnTop = u"窗口置顶";
 

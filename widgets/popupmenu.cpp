@@ -44,6 +44,8 @@ void exec(QMenu* menu, const QPoint& globalPos)
     if (g_nextChoice) {
         const QString label = *g_nextChoice;
         g_nextChoice.reset();
+        // As a menu about to be shown: what it shows may be brought up to date first.
+        Q_EMIT menu->aboutToShow();
         // Triggering the action makes the menu emit triggered(), as a real choice would.
         const QList<QAction*> actions = menu->actions();
         for (QAction* action : actions) {

@@ -592,7 +592,8 @@ private Q_SLOTS:
         QVERIFY(w->popMenu);
         QVERIFY(!w->popMenu->parent());
         const QList<QAction*> actions = w->popMenu->actions();
-        QCOMPARE(actions.size(), 8);
+        // Without a tray (the offscreen platform has none) "最小化到托盘" is not offered.
+        QCOMPARE(actions.size(), 9);
         QVERIFY(actions.at(3)->isSeparator());
         QVERIFY(actions.at(5)->isSeparator());
         const struct
@@ -602,13 +603,15 @@ private Q_SLOTS:
             QString icon;
         } entries[] = {{0, u"关于"_s, {}},     {1, u"新增栏目"_s, u":/skn/images/add.png"_s},
                        {2, u"拼音搜索"_s, {}}, {4, u"赞助开发"_s, u":/skn/images/赞助开发.png"_s},
-                       {6, u"撤销删除"_s, {}}, {7, u"窗口置顶"_s, {}}};
-        // The pinyin switch and "窗口置顶" alone can be checked: the switch is on for a file
-        // without its row, the window is not kept on top.
+                       {6, u"撤销删除"_s, {}}, {7, u"开机启动"_s, {}},
+                       {8, u"窗口置顶"_s, {}}};
+        // The pinyin switch, autostart and "窗口置顶" alone can be checked; the switch is on for
+        // a file without its row, the window is not kept on top.
         for (int i = 0; i < actions.size(); ++i)
-            QCOMPARE(actions.at(i)->isCheckable(), i == 2 || i == 7);
+            QCOMPARE(actions.at(i)->isCheckable(), i == 2 || i == 7 || i == 8);
         QVERIFY(actions.at(2)->isChecked());
         QVERIFY(!actions.at(7)->isChecked());
+        QVERIFY(!actions.at(8)->isChecked());
         for (const auto& entry : entries) {
             const QAction* action = actions.at(entry.index);
             QCOMPARE(action->text(), entry.label);

@@ -7,6 +7,7 @@ e2e) with the paths of the programs in the environment (see CMakeLists.txt).
 """
 
 import os
+import re
 import shutil
 import sys
 import tempfile
@@ -918,6 +919,123 @@ class DesktopEntriesAndSeveralFiles(Scenario):
         self.assertEqual((launch.tool, launch.args),
                          ("recorder", ["--from-entry", "two words; $HOME", "100%"]))
         self.assertEqual(launch.cwd, self.ondrel.home)
+
+
+class TrayIcon(Scenario):
+    """The launcher beside a real XEmbed tray (trayer) on the same display, started first."""
+
+    def setUp(self):
+        if missing_tools("trayer"):
+            self.skipTest("this machine lacks trayer")
+        super().setUp()
+        self.desktop.spawn(["trayer", "--edge", "top", "--align", "right", "--widthtype",
+                            "pixel", "--width", "200", "--height", "32"], "trayer.log")
+        self.panel = self.desktop.wait_window("panel")
+        self.before = self.tray_children()
+
+    def tray_children(self):
+        out = self.desktop.run("xwininfo", "-id", str(self.panel), "-children").stdout
+        match = re.search(r"(\d+) child", out)
+        return int(match.group(1)) if match else 0
+
+    def tray_icon(self):
+        """Where the launcher's icon sits in the tray, in screen coordinates: its centre."""
+        wait_until(lambda: self.tray_children() == self.before + 1, "the icon in the tray")
+        out = self.desktop.run("xwininfo", "-id", str(self.panel), "-tree").stdout
+        match = re.search(r'"ondrel": \("ondrel" "ondrel"\)\s+(\d+)x(\d+)\S*\s+\+(-?\d+)\+(-?\d+)',
+                          out)
+        self.assertIsNotNone(match, "the embedded icon window: " + out)
+        w, h, x, y = (int(v) for v in match.groups())
+        return (x + w // 2, y + h // 2)
+
+    def shown(self):
+        return bool(self.desktop.find_windows(TITLE))
+
+    def click_icon(self, expect_shown):
+        # Each click a few pixels from the last: two quick ones at one place are a double
+        # click, which the icon leaves alone (a habit on Windows: it would show, then hide).
+        self.clicks = getattr(self, "clicks", 0) + 1
+        self.desktop.click(self.icon[0] + (4 if self.clicks % 2 else -4), self.icon[1])
+        wait_until(lambda: self.shown() == expect_shown,
+                   "the window to be " + ("shown" if expect_shown else "hidden"))
+
+    def quit_from_tray(self):
+        self.desktop.click(*self.icon, button=3)
+        area = (1280 - 400, 0, 400, 300)
+        found = wait_until(lambda: self.desktop.find_text(area, "退出"), "the tray menu's 退出")
+        self.desktop.click(found[0] + 8, found[1] + 6)
+        self.assertEqual(self.ondrel.wait_exit(), 0)
+
+    def test_icon_embedded_and_a_click_hides_and_shows_the_window(self):
+        self.start()
+        self.ondrel.click(self.ondrel.layout.close_button)
+        self.assertEqual(self.ondrel.wait_exit(), 0)
+        wait_until(lambda: self.tray_children() == self.before, "the icon to leave the tray")
+        # A start that changes nothing writes nothing.
+        with open(self.ondrel.database, "rb") as f:
+            stored = f.read()
+
+        self.start()
+        self.icon = self.tray_icon()
+        self.click_icon(expect_shown=False)
+        self.assertIsNone(self.ondrel.process.poll(), "hiding must not end the program")
+        self.click_icon(expect_shown=True)
+        # Brought back with the keyboard focus (the search box has it inside the window).
+        wait_until(lambda: self.desktop.run("xdotool", "getwindowfocus").stdout.strip() ==
+                   str(self.ondrel.window), "the window to have the focus")
+        self.snapshot("shown from the tray")
+        self.quit_from_tray()
+        with open(self.ondrel.database, "rb") as f:
+            self.assertEqual(f.read(), stored)
+
+    def test_minimise_to_tray_and_back(self):
+        layout = self.start()
+        self.icon = self.tray_icon()
+        self.ondrel.click(layout.menu_button)
+        self.choose("最小化到托盘")
+        wait_until(lambda: self.ondrel.query(
+            "SELECT checked FROM config WHERE RadioName = 'minimiseToTray'") == [(1,)],
+            "the choice stored")
+        self.ondrel.click(layout.minimise_button)
+        wait_until(lambda: not self.shown(), "the window hidden to the tray")
+        self.assertIsNone(self.ondrel.process.poll())
+        self.click_icon(expect_shown=True)
+
+        # A start at login, with the choice on, stays in the tray.
+        self.ondrel.click(layout.close_button)
+        self.assertEqual(self.ondrel.wait_exit(), 0)
+        self.ondrel.process = self.desktop.spawn([self.ondrel.exe, "--autostart"],
+                                                 "ondrel-autostart.log", env=self.ondrel.env,
+                                                 cwd=self.ondrel.elsewhere)
+        self.icon = self.tray_icon()
+        self.assertFalse(self.shown())
+        self.click_icon(expect_shown=True)
+        self.quit_from_tray()
+
+    def test_autostart_entry_written_and_valid(self):
+        layout = self.start()
+        entry = os.path.join(self.ondrel.home, ".config", "autostart", "ondrel.desktop")
+        self.ondrel.click(layout.menu_button)
+        self.choose("开机启动")
+        wait_until(lambda: os.path.isfile(entry), "the autostart file")
+        self.assertFalse(os.path.islink(entry))
+        with open(entry, encoding="utf-8") as f:
+            lines = f.read().splitlines()
+        self.assertIn("Exec=%s --autostart" % self.ondrel.exe, lines)
+        if not missing_tools("desktop-file-validate"):
+            result = self.desktop.run("desktop-file-validate", entry, check=False)
+            self.assertEqual(result.returncode, 0, result.stdout + result.stderr)
+        # Removed elsewhere: the menu shows it off when next opened.
+        os.remove(entry)
+        self.ondrel.click(layout.menu_button)
+        self.snapshot("main menu with autostart")
+        self.desktop.keys("Escape")
+        self.ondrel.click(layout.menu_button)
+        self.choose("开机启动")
+        wait_until(lambda: os.path.isfile(entry), "the autostart file written again")
+        self.ondrel.click(layout.menu_button)
+        self.choose("开机启动")
+        wait_until(lambda: not os.path.exists(entry), "the autostart file removed")
 
 
 if __name__ == "__main__":

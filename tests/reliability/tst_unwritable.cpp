@@ -3,6 +3,7 @@
 // data goes to the user's own folder), an icon cache that cannot be written, a line.db that the
 // system only lets us read, and a full disk.
 // Tests run as root, for whom file modes stop nothing: read-only mounts and a small tmpfs do.
+#include "app/launchertray.h"
 #include "app/windowplacement.h"
 #include "contextmenu.h"
 #include "core/ondrelerror.h"
@@ -21,6 +22,7 @@
 #include <QFile>
 #include <QMimeData>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QStandardPaths>
 #include <cerrno>
 #include <cstring>
@@ -234,6 +236,7 @@ void TestUnwritable::everyChangeIsRefusedWhileLineDbIsReadOnly_data()
     QTest::newRow("a tile deleted") << u"delete tile"_s << u"notice"_s;
     QTest::newRow("an empty category deleted") << u"delete category"_s << u"notice"_s;
     QTest::newRow("the pinyin search switched") << u"pinyin"_s << u"notice"_s;
+    QTest::newRow("minimise to the tray switched") << u"minimise to tray"_s << u"notice"_s;
     QTest::newRow("the settings confirmed") << u"settings"_s << u"box"_s;
     QTest::newRow("kept on top") << u"on top"_s << u"notice"_s;
     // Moved, it stands where it was put for this session; the window said at start that
@@ -258,6 +261,10 @@ void TestUnwritable::everyChangeIsRefusedWhileLineDbIsReadOnly()
     const auto mount = Mount::readOnlyBind(f.dir.path(), &why);
     if (!mount)
         QSKIP(qPrintable(why));
+    // The choice is offered only where a tray exists.
+    LauncherTray::setAvailableForTests(change == u"minimise to tray"_s ? std::optional(true)
+                                                                       : std::nullopt);
+    const auto noTray = qScopeGuard([] { LauncherTray::setAvailableForTests(std::nullopt); });
     MyWindow* w = f.restart();
     w->show();
     QVERIFY(QTest::qWaitForWindowExposed(w));
@@ -304,6 +311,9 @@ void TestUnwritable::everyChangeIsRefusedWhileLineDbIsReadOnly()
         // Moved by the window system too, and settled.
         w->move(w->pos() + QPoint(5, 5));
         QTRY_VERIFY(!w->findChild<WindowPlacement*>()->settling());
+    } else if (change == u"minimise to tray"_s) {
+        ui::chooseFromMainMenu(w, u"最小化到托盘"_s);
+        QVERIFY(!w->minimiseToTrayAction()->isChecked());
     } else {
         QTest::mouseClick(w->pushButton2, Qt::LeftButton);
         QTest::mouseClick(w->fset->radioButton2, Qt::LeftButton);
