@@ -12,6 +12,8 @@
 #include <QAction>
 #include <QFileInfo>
 #include <QMenu>
+#include <QScopeGuard>
+#include <QSignalSpy>
 #include <QSystemTrayIcon>
 #include <QTest>
 
@@ -308,6 +310,28 @@ private Q_SLOTS:
         }
         QCOMPARE(w->isVisible(), !hidden);
         QCOMPARE(w->isMinimized(), !hidden);
+    }
+
+    // A window hidden in the tray is no window closed: a child window closed meanwhile (the
+    // about window here, the key dialog from the tray's menu in use) does not end the program.
+    void aChildClosedWhileHiddenEndsNothing()
+    {
+        QApplication::setQuitOnLastWindowClosed(true);
+        const auto restore = qScopeGuard([] { QApplication::setQuitOnLastWindowClosed(false); });
+        MyWindow* w = start(true);
+        QVERIFY(w);
+        QSignalSpy lastClosed(qApp, &QGuiApplication::lastWindowClosed);
+        ui::chooseFromMainMenu(w, u"关于"_s);
+        QTRY_VERIFY(w->fabout->isVisible());
+        ui::chooseFromMainMenu(w, u"最小化到托盘"_s);
+        QTest::mouseClick(w->pushButton_min, Qt::LeftButton);
+        QVERIFY(!w->isVisible());
+
+        w->fabout->close();
+
+        QVERIFY(!w->fabout->isVisible());
+        QCoreApplication::processEvents();
+        QCOMPARE(lastClosed.size(), 0);
     }
 
     // Hidden to a tray that then goes away, the window comes back minimised: never lost.
