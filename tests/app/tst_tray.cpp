@@ -86,11 +86,20 @@ class TestTray : public QObject
     {
         LauncherTray::setAvailableForTests(tray);
         MyWindow* w = f->start();
+#ifdef Q_OS_WIN
+        // Never the user's own Run key: a key of the test's own.
+        w->autostart = platform::Autostart(
+            w->autostart.program(), u"HKEY_CURRENT_USER\\Software\\OndrelTests\\Run-%1"_s.arg(
+                                        QCoreApplication::applicationPid()));
+#endif
         return ui::showAt(w, {120, 80}) ? w : nullptr;
     }
 
 private Q_SLOTS:
-    void initTestCase() { QApplication::setQuitOnLastWindowClosed(false); }
+    void initTestCase()
+    {
+        QApplication::setQuitOnLastWindowClosed(false);
+    }
     void init()
     {
         f = std::make_unique<WindowFixture>();
@@ -120,6 +129,9 @@ private Q_SLOTS:
     }
     void autostartEntryShowsTheFile()
     {
+#ifdef Q_OS_WIN
+        QSKIP("the autostart file is the Linux form; tst_autostart tests the Run value");
+#endif
         QFETCH(QString, change);
         QFETCH(bool, checked);
         QFETCH(bool, fileStays);
@@ -157,6 +169,9 @@ private Q_SLOTS:
 
     void autostartThatCannotBeWrittenIsTold()
     {
+#ifdef Q_OS_WIN
+        QSKIP("the autostart file is the Linux form; tst_autostart tests the Run value");
+#endif
         // A file where the autostart folder should be.
         QVERIFY(createFolder(f->path(u"config"_s)));
         QVERIFY(writeFile(f->path(u"config/autostart"_s)));
@@ -184,6 +199,9 @@ private Q_SLOTS:
 
     void trayMenu()
     {
+#ifdef Q_OS_WIN
+        QSKIP("the autostart file is the Linux form; tst_autostart tests the Run value");
+#endif
         MyWindow* w = start(true);
         QVERIFY(w);
         LauncherTray* tray = w->tray();
