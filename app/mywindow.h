@@ -8,6 +8,7 @@
 #include "app/undodeletion.h"
 #include "core/item.h"
 #include "dialogs/fabout.h"
+#include "dialogs/fkey.h"
 #include "dialogs/fmodif.h"
 #include "dialogs/fset.h"
 #include "dialogs/fsupport.h"
@@ -20,6 +21,7 @@
 #include <functional>
 #include <optional>
 
+class GlobalKeyChoice;
 class QMenu;
 class line;
 class line_next;
@@ -41,6 +43,7 @@ public:
     OnDemand<Fsupport> fsupport;
     OnDemand<Fabout> fabout;
     OnDemand<Fset> fset;
+    OnDemand<Fkey> fkey;                // the global key dialog
     QPushButton* pushButton1 = nullptr; // the menu button of the bottom bar
     QPushButton* pushButton2 = nullptr; // the settings button of the bottom bar
     QPointer<QWidget> obj;              // target of a pending rename
@@ -60,6 +63,17 @@ public:
     QAction* pinyinAction() const;
     // The main menu's "撤销删除", enabled while a deletion of this session can be taken back.
     QAction* undoAction() const;
+
+    // The global key the window answers to and whose dialog "全局快捷键…" opens; none until
+    // set (the dialog then says the key is not available). Not owned.
+    void setGlobalKey(GlobalKeyChoice* choice);
+    // Opens the global key dialog, showing the key chosen and whether it is held.
+    void openGlobalKeyDialog();
+    // Called up from outside (a later start, --show, the global key): shown, in front, and the
+    // search box has the focus. `activationToken`: see SingleInstance::requested.
+    void showLauncher(const QString& activationToken = {});
+    // --toggle and the global key: hidden when it is the active window, else shown as above.
+    void toggleLauncher(const QString& activationToken = {});
 
     void insertLine();
     // Adds a category at the end of the category page: its header row with `title` and, below
@@ -166,6 +180,9 @@ private:
     WidgetContext m_widgets = widgetContext();
     QAction* m_pinyinAction = nullptr; // the main menu's "拼音搜索", made with the menu
     QAction* m_undoAction = nullptr;   // the main menu's "撤销删除", made with the menu
+    GlobalKeyChoice* m_globalKey = nullptr;
+    // The dialog's confirm: the key tried, stored and the dialog closed, or shown what failed.
+    void chooseGlobalKey(const QKeySequence& key);
     UndoDeletion m_deletions;
     // Counts the searches: a deleted item's place among search results holds for those results.
     int m_searchRound = 0;

@@ -16,6 +16,8 @@ inline constexpr QStringView PinyinSearch = u"拼音搜索";
 inline constexpr QStringView Sponsor = u"赞助开发";
 // Puts back the last item or category deleted in this session; disabled while there is none.
 inline constexpr QStringView UndoDelete = u"撤销删除";
+// Opens the dialog of the key that calls the launcher up from any window.
+inline constexpr QStringView GlobalShortcut = u"全局快捷键…";
 
 // A category header's menu.
 inline constexpr QStringView RenameCategory = u"栏目改名";

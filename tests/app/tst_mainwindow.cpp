@@ -592,7 +592,7 @@ private Q_SLOTS:
         QVERIFY(w->popMenu);
         QVERIFY(!w->popMenu->parent());
         const QList<QAction*> actions = w->popMenu->actions();
-        QCOMPARE(actions.size(), 7);
+        QCOMPARE(actions.size(), 8);
         QVERIFY(actions.at(3)->isSeparator());
         QVERIFY(actions.at(5)->isSeparator());
         const struct
@@ -600,11 +600,11 @@ private Q_SLOTS:
             int index;
             QString label;
             QString icon;
-        } entries[] = {{0, u"关于"_s, {}},
-                       {1, u"新增栏目"_s, u":/skn/images/add.png"_s},
-                       {2, u"拼音搜索"_s, {}},
-                       {4, u"赞助开发"_s, u":/skn/images/赞助开发.png"_s},
-                       {6, u"撤销删除"_s, {}}};
+        } entries[] = {
+            {0, u"关于"_s, {}},     {1, u"新增栏目"_s, u":/skn/images/add.png"_s},
+            {2, u"拼音搜索"_s, {}}, {4, u"赞助开发"_s, u":/skn/images/赞助开发.png"_s},
+            {6, u"撤销删除"_s, {}}, {7, u"全局快捷键…"_s, {}},
+        };
         // The pinyin switch alone can be checked, and is on for a file without its row.
         for (int i = 0; i < actions.size(); ++i)
             QCOMPARE(actions.at(i)->isCheckable(), i == 2);
@@ -653,6 +653,7 @@ private Q_SLOTS:
         QTest::newRow("about") << u"关于"_s << u"about_Dialog"_s;
         QTest::newRow("support") << u"赞助开发"_s << u"support_Dialog"_s;
         QTest::newRow("new category") << u"新增栏目"_s << u"modiForm"_s;
+        QTest::newRow("global key") << u"全局快捷键…"_s << u"keyForm"_s;
     }
     void mainMenuEntryEffects()
     {
@@ -662,7 +663,7 @@ private Q_SLOTS:
         MyWindow* w = f.start();
         QVERIFY(ui::showAt(w, {137, 71}));
         ui::chooseFromMainMenu(w, label);
-        QWidget* children[] = {w->fabout, w->fsupport, w->child_window, w->fset};
+        QWidget* children[] = {w->fabout, w->fsupport, w->child_window, w->fset, w->fkey};
         for (QWidget* child : children) {
             const bool expected = child->objectName() == opened;
             QCOMPARE(child->isVisible(), expected);
