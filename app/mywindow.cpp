@@ -11,6 +11,7 @@
 #include "globalkeychoice.h"
 #include "intake/writetosqlite.h"
 #include "need.h"
+#include "platform/activation.h"
 #include "storage/launchoptionsstore.h"
 #include "storage/mysqlite.h"
 #include "widgets/keynav.h"
@@ -407,8 +408,10 @@ void MyWindow::showLauncher(const QString& activationToken)
     if (QWidget* modal = QApplication::activeModalWidget()) {
         modal->raise();
         modal->activateWindow();
+        platform::activateOnUsersBehalf(modal->windowHandle());
         return;
     }
+    platform::activateOnUsersBehalf(windowHandle());
     lineEdit1->setFocus(Qt::ActiveWindowFocusReason);
 }
 

@@ -1,5 +1,6 @@
 #include "singleinstance.h"
 
+#include "platform/activation.h"
 #include "platform/instancename.h"
 
 #include <QLocalServer>
@@ -114,6 +115,8 @@ bool SingleInstance::handOver(Request request)
         addProblem(stranger);
         return true;
     }
+    // This start has the user's right to the foreground; the launcher that shows is another.
+    platform::allowActivationByAnother();
     QByteArray line = commandOf(request);
     const QByteArray token = qgetenv("XDG_ACTIVATION_TOKEN");
     if (isToken(token))
