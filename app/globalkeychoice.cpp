@@ -61,7 +61,9 @@ GlobalKeyChoice::Outcome GlobalKeyChoice::choose(const QKeySequence& key)
         return m_outcome;
     }
     const Outcome outcome = m_grab->take(key);
-    if (outcome != Outcome::Held && outcome != Outcome::Off) {
+    // Where no key can be taken the choice is still the user's: it holds in other sessions,
+    // and turned off it silences the line at start.
+    if (outcome != Outcome::Held && outcome != Outcome::Off && m_grab->supported()) {
         m_outcome = m_grab->take(m_key);
         return outcome;
     }

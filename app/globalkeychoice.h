@@ -39,7 +39,8 @@ public:
     bool supported() const { return m_grab->supported(); }
 
     // Makes `key` (empty: none) the global key and stores it. A key that cannot be taken is
-    // not stored, and the key before is taken again: the outcome says why. The same key as
+    // not stored, and the key before is taken again: the outcome says why. Where no key can
+    // be taken at all, the choice is stored all the same. The same key as
     // now is taken again where it was not held, and nothing is written. Throws OndrelError
     // when the row cannot be written; the key before is then held again.
     Outcome choose(const QKeySequence& key);

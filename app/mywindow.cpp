@@ -375,7 +375,7 @@ void MyWindow::openGlobalKeyDialog()
 
 void MyWindow::chooseGlobalKey(const QKeySequence& key)
 {
-    if (!m_globalKey || !m_globalKey->supported()) {
+    if (!m_globalKey) {
         fkey->close();
         return;
     }
@@ -387,7 +387,8 @@ void MyWindow::chooseGlobalKey(const QKeySequence& key)
     }
     runGuarded([&] {
         const Fkey::Outcome outcome = m_globalKey->choose(key);
-        if (outcome == Fkey::Outcome::Held || outcome == Fkey::Outcome::Off)
+        if (outcome == Fkey::Outcome::Held || outcome == Fkey::Outcome::Off ||
+            !m_globalKey->supported())
             fkey->close();
         else
             fkey->present(key, outcome, true, false);

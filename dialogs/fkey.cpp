@@ -86,7 +86,6 @@ void Fkey::present(const QKeySequence& key, Outcome outcome, bool supported, boo
     // Turned off, the field keeps a key to turn on again with: the default one.
     keyEdit->setKeySequence(key.isEmpty() ? defaultKey() : key);
     keyOn->setChecked(!key.isEmpty());
-    keyOn->setEnabled(supported);
     keyEdit->setEnabled(supported && !key.isEmpty());
     keyStatus->setText(outcomeText(supported ? outcome : Outcome::NotAvailable, wayland));
 }

@@ -24,9 +24,9 @@ public:
     Fkey();
 
     // Shows `key` (the one chosen; empty when the key is off), and what became of it. Where
-    // `supported` is false the window system lets no program take a key: the field and the
-    // switch are disabled and the line says what to do instead (`wayland`: the desktop's own
-    // shortcut settings).
+    // `supported` is false the window system lets no program take a key: the field is
+    // disabled (the switch still turns the key off, for the line at start) and the line says
+    // what to do instead (`wayland`: the desktop's own shortcut settings).
     void present(const QKeySequence& key, Outcome outcome, bool supported, bool wayland);
     // The key the dialog shows as chosen: empty when the switch is off.
     QKeySequence chosenKey() const;

@@ -233,8 +233,9 @@ private Q_SLOTS:
         QCOMPARE(dbfiles::checksum(f.path(u"line.db"_s)), before);
     }
 
-    // Where no program may take a key, the dialog says so and offers nothing to change; under
-    // Wayland it names the command for the desktop's own shortcut settings.
+    // Where no program may take a key, the dialog says so (under Wayland it names the command
+    // for the desktop's own shortcut settings) and has no key to change; the key can still be
+    // turned off, which is stored, and the next start asks for none.
     void dialogWhereNoKeyCanBeTaken()
     {
         WindowFixture f;
@@ -243,12 +244,20 @@ private Q_SLOTS:
         ui::chooseFromMainMenu(k.window, u"全局快捷键…"_s);
         Fkey* dialog = k.window->fkey;
         QVERIFY(!dialog->keyEdit->isEnabled());
-        QVERIFY(!dialog->keyOn->isEnabled());
         QCOMPARE(dialog->keyStatus->text(), u"此系统不支持全局快捷键。"_s);
         QVERIFY(Fkey::outcomeText(Outcome::NotAvailable, true).contains(u"ondrel --toggle"_s));
         QTest::mouseClick(dialog->Button_confirm, Qt::LeftButton);
         QVERIFY(!dialog->isVisible());
         QVERIFY(keyRows(f.db()).isEmpty());
+
+        ui::chooseFromMainMenu(k.window, u"全局快捷键…"_s);
+        QVERIFY(dialog->keyOn->isEnabled());
+        dialog->keyOn->click();
+        QVERIFY(!dialog->keyEdit->isEnabled());
+        QTest::mouseClick(dialog->Button_confirm, Qt::LeftButton);
+        QVERIFY(!dialog->isVisible());
+        QCOMPARE(keyRows(f.db()), QStringList{QString()});
+        QCOMPARE(k.choice->key(), QKeySequence());
     }
 
     // --toggle and the global key hide the window in use and show it otherwise: in front,
