@@ -36,7 +36,7 @@ GlobalKeyChoice::~GlobalKeyChoice() = default;
 QString GlobalKeyChoice::start()
 {
     m_key = storedKey(m_db.SelectTableconfig());
-    m_outcome = m_grab->take(m_key);
+    m_outcome = takeIfFit(m_key);
     switch (m_outcome) {
     case Outcome::Held:
     case Outcome::Off:
@@ -53,25 +53,37 @@ QString GlobalKeyChoice::start()
     return platform::GlobalKey::describe(m_outcome, m_key);
 }
 
+GlobalKeyChoice::Outcome GlobalKeyChoice::takeIfFit(const QKeySequence& key)
+{
+    // A row written by hand may name a plain letter: never grabbed from every window.
+    if (!key.isEmpty() && !platform::GlobalKey::fitsAsGlobalKey(key)) {
+        m_grab->take({});
+        return Outcome::NotAKey;
+    }
+    return m_grab->take(key);
+}
+
 GlobalKeyChoice::Outcome GlobalKeyChoice::choose(const QKeySequence& key)
 {
     if (key == m_key) {
         if (m_outcome != Outcome::Held && m_outcome != Outcome::Off)
-            m_outcome = m_grab->take(m_key);
+            m_outcome = takeIfFit(m_key);
         return m_outcome;
     }
+    if (!key.isEmpty() && !platform::GlobalKey::fitsAsGlobalKey(key))
+        return Outcome::NotAKey;
     const Outcome outcome = m_grab->take(key);
     // Where no key can be taken the choice is still the user's: it holds in other sessions,
     // and turned off it silences the line at start.
     if (outcome != Outcome::Held && outcome != Outcome::Off && m_grab->supported()) {
-        m_outcome = m_grab->take(m_key);
+        m_outcome = takeIfFit(m_key);
         return outcome;
     }
     try {
         launchoptionsstore::storeChoice(m_db, QString::fromUtf16(RowName),
                                         key.toString(QKeySequence::PortableText), m_inForce);
     } catch (...) {
-        m_outcome = m_grab->take(m_key);
+        m_outcome = takeIfFit(m_key);
         throw;
     }
     m_key = key;

@@ -49,6 +49,8 @@ Q_SIGNALS:
     void pressed();
 
 private:
+    Outcome takeIfFit(const QKeySequence& key);
+
     std::unique_ptr<platform::GlobalKey> m_grab;
     MySqlite& m_db;
     const LaunchOptions& m_inForce;

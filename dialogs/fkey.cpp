@@ -107,7 +107,8 @@ QString Fkey::outcomeText(Outcome outcome, bool wayland)
     case Outcome::TakenByAnother:
         return QStringLiteral("该快捷键已被其他程序占用，请换一个。");
     case Outcome::NotAKey:
-        return QStringLiteral("该快捷键无法使用，请换一个。");
+        return QStringLiteral("该快捷键无法使用：需含 Ctrl、Alt 或 Win 键（功能键除外），"
+                              "请换一个。");
     case Outcome::NotAvailable:
         break;
     }

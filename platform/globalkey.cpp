@@ -21,6 +21,19 @@ std::unique_ptr<GlobalKey> GlobalKey::unavailable()
     return std::make_unique<UnavailableKey>();
 }
 
+bool GlobalKey::fitsAsGlobalKey(const QKeySequence& key)
+{
+    if (key.isEmpty())
+        return false;
+    const QKeyCombination combination = key[0];
+    const int code = int(combination.key());
+    if ((code >= Qt::Key_F1 && code <= Qt::Key_F35) || code == Qt::Key_Pause ||
+        code == Qt::Key_Print)
+        return true;
+    return bool(combination.keyboardModifiers() &
+                (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
+}
+
 QString GlobalKey::describe(Outcome outcome, const QKeySequence& key)
 {
     const QString name = key.toString(QKeySequence::PortableText);
@@ -31,7 +44,9 @@ QString GlobalKey::describe(Outcome outcome, const QKeySequence& key)
     case Outcome::TakenByAnother:
         return QStringLiteral("the global key %1 is already taken by another program").arg(name);
     case Outcome::NotAKey:
-        return QStringLiteral("the global key %1 is not a key this keyboard has").arg(name);
+        return QStringLiteral("the global key %1 cannot be used: it needs Ctrl, Alt or the "
+                              "Windows key, or is not on this keyboard")
+            .arg(name);
     case Outcome::NotAvailable:
         return QStringLiteral("this desktop lets no program take a global key (%1); bind "
                               "\"ondrel --toggle\" in its own shortcut settings")

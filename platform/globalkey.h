@@ -20,7 +20,7 @@ public:
         Held,           // the key is ours: pressed() follows its presses
         Off,            // no key was asked for
         TakenByAnother, // another program holds it
-        NotAKey,        // this system has no such key (or no key for it on this keyboard)
+        NotAKey,        // not one for a global key, or this system (this keyboard) has no such key
         NotAvailable,   // this window system lets no program take a key
     };
 
@@ -37,6 +37,11 @@ public:
     static std::unique_ptr<GlobalKey> forThisPlatform();
     // One that takes no key.
     static std::unique_ptr<GlobalKey> unavailable();
+
+    // Whether `key` may be a global key at all: held with Ctrl, Alt or the Windows key, or a
+    // function key. A plain letter (or Shift and one) taken from every window would stop the
+    // user typing it anywhere.
+    static bool fitsAsGlobalKey(const QKeySequence& key);
 
     // One line for standard error on why `key` is not held; empty for Held and Off.
     static QString describe(Outcome outcome, const QKeySequence& key);

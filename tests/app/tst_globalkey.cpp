@@ -87,22 +87,26 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("row"); // the stored text; "-": no row
         QTest::addColumn<bool>("takenElsewhere");
-        QTest::addColumn<QKeySequence>("asked");
+        QTest::addColumn<QKeySequence>("asked"); // also the key chosen, unless "chosen" says
         QTest::addColumn<int>("outcome");
-        QTest::addColumn<QString>("told"); // a part of the start's line; empty: none
+        QTest::addColumn<QString>("told");   // a part of the start's line; empty: none
+        QTest::addColumn<QString>("chosen"); // the key chosen when not the one asked
         QTest::newRow("no row: the default")
-            << u"-"_s << false << DefaultKey << int(Outcome::Held) << QString();
+            << u"-"_s << false << DefaultKey << int(Outcome::Held) << QString() << QString();
         QTest::newRow("no row, and another program holds the default")
             << u"-"_s << true << DefaultKey << int(Outcome::TakenByAnother)
-            << u"Ctrl+Alt+Space is already taken by another program"_s;
+            << u"Ctrl+Alt+Space is already taken by another program"_s << QString();
         QTest::newRow("an empty row: turned off")
-            << QString() << true << QKeySequence() << int(Outcome::Off) << QString();
+            << QString() << true << QKeySequence() << int(Outcome::Off) << QString() << QString();
         QTest::newRow("a key of the user's")
             << u"Meta+F12"_s << false << QKeySequence(Qt::META | Qt::Key_F12) << int(Outcome::Held)
-            << QString();
+            << QString() << QString();
         QTest::newRow("a key of the user's that another program holds")
             << u"Shift+Alt+K"_s << true << QKeySequence(Qt::SHIFT | Qt::ALT | Qt::Key_K)
-            << int(Outcome::TakenByAnother) << u"Alt+Shift+K is already taken"_s;
+            << int(Outcome::TakenByAnother) << u"Alt+Shift+K is already taken"_s << QString();
+        QTest::newRow("a plain letter written by hand is never grabbed")
+            << u"A"_s << false << QKeySequence() << int(Outcome::NotAKey) << u"cannot be used"_s
+            << u"A"_s;
     }
     void startTakesTheStoredKey()
     {
@@ -111,6 +115,7 @@ private Q_SLOTS:
         QFETCH(QKeySequence, asked);
         QFETCH(int, outcome);
         QFETCH(QString, told);
+        QFETCH(QString, chosen);
         WindowFixture f;
         if (row != u"-"_s)
             launchoptionsstore::storeChoice(f.db(), u"globalShortcut"_s, row, need::options);
@@ -120,7 +125,7 @@ private Q_SLOTS:
 
         QCOMPARE(k.key->asked, QList<QKeySequence>{asked});
         QCOMPARE(int(k.choice->outcome()), outcome);
-        QCOMPARE(k.choice->key(), asked);
+        QCOMPARE(k.choice->key(), chosen.isEmpty() ? asked : QKeySequence(chosen));
         if (told.isEmpty())
             QCOMPARE(k.startLine, QString());
         else
@@ -147,14 +152,23 @@ private Q_SLOTS:
         QTest::addColumn<bool>("takenElsewhere");
         QTest::addColumn<QStringList>("rows");
         QTest::addColumn<QKeySequence>("held");
-        QTest::addColumn<bool>("stillOpen");
+        QTest::addColumn<int>("refused"); // the outcome the dialog stays open with; -1: closed
         QTest::newRow("another key")
             << QKeySequence(Qt::CTRL | Qt::Key_F9) << false << QStringList{u"Ctrl+F9"_s}
-            << QKeySequence(Qt::CTRL | Qt::Key_F9) << false;
+            << QKeySequence(Qt::CTRL | Qt::Key_F9) << -1;
+        QTest::newRow("a function key alone")
+            << QKeySequence(Qt::Key_F10) << false << QStringList{u"F10"_s}
+            << QKeySequence(Qt::Key_F10) << -1;
         QTest::newRow("a key another program holds")
-            << QKeySequence(Qt::CTRL | Qt::Key_F9) << true << QStringList() << DefaultKey << true;
+            << QKeySequence(Qt::CTRL | Qt::Key_F9) << true << QStringList() << DefaultKey
+            << int(Outcome::TakenByAnother);
+        QTest::newRow("a plain letter, which would stop the typing of it everywhere")
+            << QKeySequence(Qt::Key_Q) << false << QStringList() << DefaultKey
+            << int(Outcome::NotAKey);
+        QTest::newRow("shift and a letter") << QKeySequence(Qt::SHIFT | Qt::Key_Q) << false
+                                            << QStringList() << DefaultKey << int(Outcome::NotAKey);
         QTest::newRow("turned off")
-            << QKeySequence() << false << QStringList{QString()} << QKeySequence() << false;
+            << QKeySequence() << false << QStringList{QString()} << QKeySequence() << -1;
     }
     void confirmTriesAndStoresTheKey()
     {
@@ -162,7 +176,7 @@ private Q_SLOTS:
         QFETCH(bool, takenElsewhere);
         QFETCH(QStringList, rows);
         QFETCH(QKeySequence, held);
-        QFETCH(bool, stillOpen);
+        QFETCH(int, refused);
         WindowFixture f;
         KeyedWindow k(f, true, takenElsewhere ? QList<QKeySequence>{typed} : QList<QKeySequence>{});
         QVERIFY(k.window);
@@ -186,9 +200,9 @@ private Q_SLOTS:
 
         QCOMPARE(k.key->held, held);
         QCOMPARE(keyRows(f.db()), rows);
-        QCOMPARE(dialog->isVisible(), stillOpen);
-        if (stillOpen) {
-            QCOMPARE(dialog->keyStatus->text(), Fkey::outcomeText(Outcome::TakenByAnother, false));
+        QCOMPARE(dialog->isVisible(), refused >= 0);
+        if (refused >= 0) {
+            QCOMPARE(dialog->keyStatus->text(), Fkey::outcomeText(Outcome(refused), false));
             return;
         }
         // The next start takes what was stored.
