@@ -115,7 +115,9 @@ public:
         QList<xcb_void_cookie_t> cookies;
         for (xcb_window_t root : m_roots) {
             for (uint16_t locks : LockMasks)
-                cookies.append(xcb_grab_key_checked(m_connection, 1, root, mask | locks, code,
+                // owner_events off: the press comes for the root window also when one of
+                // ours has the focus, so the filter sees it, and the search box never does.
+                cookies.append(xcb_grab_key_checked(m_connection, 0, root, mask | locks, code,
                                                     XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC));
         }
         Outcome outcome = Outcome::Held;
