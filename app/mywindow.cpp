@@ -8,9 +8,11 @@
 #include "dialogs/messagebox.h"
 #include "dialogs/notices.h"
 #include "dialogs/winmove.h"
+#include "globalkeychoice.h"
 #include "intake/writetosqlite.h"
 #include "launchertray.h"
 #include "need.h"
+#include "platform/activation.h"
 #include "storage/launchoptionsstore.h"
 #include "storage/mysqlite.h"
 #include "widgets/keynav.h"
@@ -55,7 +57,12 @@ bool storedAlwaysOnTop()
 MyWindow::MyWindow()
     : QMainWindow(nullptr), fsupport([] { return new Fsupport; }),
       fabout([] { return new Fabout; }),
-      fset([] { return new Fset(*need::mysqlite, need::options); }), child_window([this] {
+      fset([] { return new Fset(*need::mysqlite, need::options); }), fkey([this] {
+          auto* dialog = new Fkey;
+          connect(dialog, &Fkey::confirmed, this, &MyWindow::chooseGlobalKey);
+          return dialog;
+      }),
+      child_window([this] {
           auto* dialog = new Fmodif;
           connect(dialog->Button_confirm, &QPushButton::clicked, this, &MyWindow::confirmclick);
           return dialog;
@@ -91,7 +98,8 @@ MyWindow::MyWindow()
                              {menulabels::Sponsor, QStringLiteral(":/skn/images/赞助开发.png")},
                              {menulabels::Separator, {}},
                              {menulabels::UndoDelete, {}, &m_undoAction},
-                             {menulabels::Autostart, {}, &m_autostartAction}};
+                             {menulabels::Autostart, {}, &m_autostartAction},
+                             {menulabels::GlobalShortcut, {}}};
     // Without a tray, minimise has nowhere else to go: the choice is not offered.
     const bool trayNow = LauncherTray::available();
     if (trayNow)
@@ -196,6 +204,7 @@ void MyWindow::setUpTray()
     // As the close button ends the launcher, with the window in view or not.
     connect(m_tray, &LauncherTray::quitRequested, this, [this] { mycloseclick(); });
     connect(m_tray->menu(), &QMenu::aboutToShow, this, [this] { refreshAutostart(); });
+    m_tray->setShortcutHandler([this] { openGlobalKeyDialog(); });
     m_trayWatch = new QTimer(this);
     m_trayWatch->setInterval(2000);
     connect(m_trayWatch, &QTimer::timeout, this, [this] {
@@ -544,7 +553,82 @@ void MyWindow::menu_action(QAction* action)
         chooseAutostart(action->isChecked());
     } else if (text == menulabels::MinimiseToTray) {
         chooseMinimiseToTray(action->isChecked());
+    } else if (text == menulabels::GlobalShortcut) {
+        openGlobalKeyDialog();
     }
+}
+
+void MyWindow::setGlobalKey(GlobalKeyChoice* choice)
+{
+    m_globalKey = choice;
+    if (choice)
+        connect(choice, &GlobalKeyChoice::pressed, this, [this] { toggleLauncher(); });
+}
+
+void MyWindow::openGlobalKeyDialog()
+{
+    const bool wayland = QGuiApplication::platformName().startsWith(QLatin1String("wayland"));
+    if (m_globalKey)
+        fkey->present(m_globalKey->key(), m_globalKey->outcome(), m_globalKey->supported(),
+                      wayland);
+    else
+        fkey->present(GlobalKeyChoice::defaultKey(), Fkey::Outcome::NotAvailable, false, wayland);
+    openChild(fkey.get());
+}
+
+void MyWindow::chooseGlobalKey(const QKeySequence& key)
+{
+    if (!m_globalKey) {
+        fkey->close();
+        return;
+    }
+    // Another key is a change of line.db; the same one only takes it again.
+    if (key != m_globalKey->key() && need::mysqlite->readOnly()) {
+        fkey->close();
+        showNotice(notices::readOnlyChange());
+        return;
+    }
+    runGuarded([&] {
+        const Fkey::Outcome outcome = m_globalKey->choose(key);
+        if (outcome == Fkey::Outcome::Held || outcome == Fkey::Outcome::Off ||
+            !m_globalKey->supported())
+            fkey->close();
+        else
+            fkey->present(key, outcome, true, false);
+    });
+}
+
+void MyWindow::showLauncher(const QString& activationToken)
+{
+    // Under Wayland the compositor gives the focus only with the token the request came
+    // with; Qt's activation reads it from here.
+    if (!activationToken.isEmpty())
+        qputenv("XDG_ACTIVATION_TOKEN", activationToken.toUtf8());
+    setWindowState((windowState() & ~Qt::WindowMinimized) | Qt::WindowActive);
+    show();
+    raise();
+    activateWindow();
+    // A child window open over it (they are modal) stays in front of it, with the focus.
+    if (QWidget* modal = QApplication::activeModalWidget()) {
+        modal->raise();
+        modal->activateWindow();
+        platform::activateOnUsersBehalf(modal->windowHandle());
+        return;
+    }
+    platform::activateOnUsersBehalf(windowHandle());
+    lineEdit1->setFocus(Qt::ActiveWindowFocusReason);
+}
+
+void MyWindow::toggleLauncher(const QString& activationToken)
+{
+    // Only the window itself in use is hidden. With a child window open on it (they are
+    // modal), the key brings both forward instead of leaving the child alone on the screen,
+    // whichever of the two the window system thinks active.
+    if (isVisible() && !isMinimized() && QApplication::activeWindow() == this &&
+        !QApplication::activeModalWidget())
+        hide();
+    else
+        showLauncher(activationToken);
 }
 
 void MyWindow::setcheck()

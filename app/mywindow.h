@@ -8,6 +8,7 @@
 #include "app/undodeletion.h"
 #include "core/item.h"
 #include "dialogs/fabout.h"
+#include "dialogs/fkey.h"
 #include "dialogs/fmodif.h"
 #include "dialogs/fset.h"
 #include "dialogs/fsupport.h"
@@ -21,6 +22,7 @@
 #include <functional>
 #include <optional>
 
+class GlobalKeyChoice;
 class QMenu;
 class QTimer;
 class LauncherTray;
@@ -45,6 +47,7 @@ public:
     OnDemand<Fsupport> fsupport;
     OnDemand<Fabout> fabout;
     OnDemand<Fset> fset;
+    OnDemand<Fkey> fkey;                // the global key dialog
     QPushButton* pushButton1 = nullptr; // the menu button of the bottom bar
     QPushButton* pushButton2 = nullptr; // the settings button of the bottom bar
     QPointer<QWidget> obj;              // target of a pending rename
@@ -88,6 +91,17 @@ public:
     void showAndFocus();
     // Whether a start at login stays in the tray: "最小化到托盘" is on and a tray exists.
     bool startsInTray() const;
+
+    // The global key the window answers to and whose dialog "全局快捷键…" opens; none until
+    // set (the dialog then says the key is not available). Not owned.
+    void setGlobalKey(GlobalKeyChoice* choice);
+    // Opens the global key dialog, showing the key chosen and whether it is held.
+    void openGlobalKeyDialog();
+    // Called up from outside (a later start, --show, the global key): shown, in front, and the
+    // search box has the focus. `activationToken`: see SingleInstance::requested.
+    void showLauncher(const QString& activationToken = {});
+    // --toggle and the global key: hidden when it is the active window, else shown as above.
+    void toggleLauncher(const QString& activationToken = {});
 
     void insertLine();
     // Adds a category at the end of the category page: its header row with `title` and, below
@@ -214,6 +228,9 @@ private:
     void hideToTray();
     // The tray icon, its menu's wiring and "最小化到托盘"'s stored state.
     void setUpTray();
+    GlobalKeyChoice* m_globalKey = nullptr;
+    // The dialog's confirm: the key tried, stored and the dialog closed, or shown what failed.
+    void chooseGlobalKey(const QKeySequence& key);
     UndoDeletion m_deletions;
     // Counts the searches: a deleted item's place among search results holds for those results.
     int m_searchRound = 0;

@@ -1,10 +1,12 @@
 #include "singleinstance.h"
 
+#include "platform/activation.h"
 #include "platform/instancename.h"
 
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QLockFile>
+#include <optional>
 
 namespace {
 
@@ -15,10 +17,34 @@ constexpr int TurnWaitMs = 20000;
 // busy); this only bounds a pipe whose every instance is taken.
 constexpr int ConnectTimeoutMs = 5000;
 constexpr int WriteTimeoutMs = 5000;
-// A request is one short line: "raise", or "raise TOKEN".
+// A request is one short line: a command ("raise", "show" or "toggle"), then a blank and the
+// activation token when there is one. A launcher of before "show" and "toggle" ignores them.
 constexpr qint64 MaxRequest = 1024;
 constexpr qsizetype MaxToken = 512;
-const QByteArray RaiseCommand = QByteArrayLiteral("raise");
+
+QByteArray commandOf(SingleInstance::Request request)
+{
+    switch (request) {
+    case SingleInstance::Request::Show:
+        return QByteArrayLiteral("show");
+    case SingleInstance::Request::Toggle:
+        return QByteArrayLiteral("toggle");
+    case SingleInstance::Request::Raise:
+        break;
+    }
+    return QByteArrayLiteral("raise");
+}
+
+std::optional<SingleInstance::Request> requestOf(const QByteArray& command)
+{
+    for (SingleInstance::Request request :
+         {SingleInstance::Request::Raise, SingleInstance::Request::Show,
+          SingleInstance::Request::Toggle}) {
+        if (command == commandOf(request))
+            return request;
+    }
+    return std::nullopt;
+}
 
 // An activation token is opaque printable ASCII; anything else is not passed on.
 bool isToken(const QByteArray& token)
@@ -34,7 +60,8 @@ bool isToken(const QByteArray& token)
 
 } // namespace
 
-SingleInstance::SingleInstance(const QString& dataFolder, QObject* parent) : QObject(parent)
+SingleInstance::SingleInstance(const QString& dataFolder, Request request, QObject* parent)
+    : QObject(parent)
 {
     const platform::InstanceAddress address = platform::instanceAddress(dataFolder);
     m_name = address.server;
@@ -49,7 +76,7 @@ SingleInstance::SingleInstance(const QString& dataFolder, QObject* parent) : QOb
     // Without the turn (it stayed taken), go on all the same: the checks below still hold but
     // for a start at the very same moment.
     turn.tryLock(TurnWaitMs);
-    if (!handOver())
+    if (!handOver(request))
         serve();
 }
 
@@ -60,8 +87,8 @@ void SingleInstance::addProblem(const QString& problem)
     m_problem = m_problem.isEmpty() ? problem : m_problem + QStringLiteral("; ") + problem;
 }
 
-// Asks a launcher serving the folder to come to the front. False when none serves it.
-bool SingleInstance::handOver()
+// Hands `request` to a launcher serving the folder. False when none serves it.
+bool SingleInstance::handOver(Request request)
 {
     QLocalSocket socket;
     socket.connectToServer(m_name);
@@ -88,12 +115,14 @@ bool SingleInstance::handOver()
         addProblem(stranger);
         return true;
     }
-    QByteArray request = RaiseCommand;
+    // This start has the user's right to the foreground; the launcher that shows is another.
+    platform::allowActivationByAnother();
+    QByteArray line = commandOf(request);
     const QByteArray token = qgetenv("XDG_ACTIVATION_TOKEN");
     if (isToken(token))
-        request += ' ' + token;
-    request += '\n';
-    socket.write(request);
+        line += ' ' + token;
+    line += '\n';
+    socket.write(line);
     // The request rests with the system once written: a busy launcher reads it when it can.
     socket.waitForBytesWritten(WriteTimeoutMs);
     if (socket.bytesToWrite() > 0) {
@@ -154,8 +183,9 @@ void SingleInstance::readRequest(QLocalSocket* client)
     client->disconnectFromServer();
     const qsizetype blank = line.indexOf(' ');
     const QByteArray command = blank < 0 ? line : line.first(blank);
-    if (command != RaiseCommand)
+    const std::optional<Request> request = requestOf(command);
+    if (!request)
         return;
     const QByteArray token = blank < 0 ? QByteArray() : line.sliced(blank + 1);
-    Q_EMIT raiseRequested(isToken(token) ? QString::fromLatin1(token) : QString());
+    Q_EMIT requested(*request, isToken(token) ? QString::fromLatin1(token) : QString());
 }

@@ -8,7 +8,8 @@ class QLocalSocket;
 
 // One launcher per data folder, that is per line.db: two windows on one file would each show a
 // stale view of it. The first start on a folder serves it; a later start on the same folder
-// asks that one to bring its window to the front and ends. Starts on other folders are
+// hands that one its request (bring the window to the front, show it, or show or hide it) and
+// ends. Starts on other folders are
 // independent. Needs the application object; decides everything in its constructor.
 //
 // Why a local socket (a named pipe on Windows) and not a lock held for the whole run: the
@@ -38,7 +39,18 @@ public:
                    // with a warning
     };
 
-    explicit SingleInstance(const QString& dataFolder, QObject* parent = nullptr);
+    // What a later start asks of the running launcher.
+    enum class Request
+    {
+        Raise,  // a plain start: bring the window to the front
+        Show,   // --show: the same, said so
+        Toggle, // --toggle: hide the window when it is the active one, else show it
+    };
+    Q_ENUM(Request)
+
+    // `request` is what this start hands over when another launcher serves the folder.
+    explicit SingleInstance(const QString& dataFolder, Request request = Request::Raise,
+                            QObject* parent = nullptr);
     ~SingleInstance() override;
 
     Role role() const { return m_role; }
@@ -53,10 +65,10 @@ Q_SIGNALS:
     // A later start on the same folder asks for the window. `activationToken` is the token its
     // starter gave it (XDG_ACTIVATION_TOKEN), without which a Wayland compositor may refuse
     // the focus; empty when it had none.
-    void raiseRequested(const QString& activationToken);
+    void requested(SingleInstance::Request request, const QString& activationToken);
 
 private:
-    bool handOver();
+    bool handOver(Request request);
     void addProblem(const QString& problem);
     void serve();
     void takeRequests();

@@ -2,7 +2,9 @@
 
 #include "backupcommands.h"
 #include "core/ondrelerror.h"
+#include "core/runguarded.h"
 #include "dailybackup.h"
+#include "globalkeychoice.h"
 #include "mywindow.h"
 #include "need.h"
 #include "platform/autostart.h"
@@ -44,30 +46,16 @@ int startupFailed(int argc, char** argv, const QString& reason)
     return 1;
 }
 
-// Brings the running launcher's window to the front for a later start on the same folder.
-void bringToFront(QWidget& window, const QString& activationToken)
-{
-    // Under Wayland the compositor gives the focus only with the token the later start was
-    // given by whoever started it; Qt's activation reads it from here.
-    if (!activationToken.isEmpty())
-        qputenv("XDG_ACTIVATION_TOKEN", activationToken.toUtf8());
-    window.setWindowState((window.windowState() & ~Qt::WindowMinimized) | Qt::WindowActive);
-    window.show();
-    window.raise();
-    window.activateWindow();
-    // A child window open over it (they are modal) stays in front of it.
-    if (QWidget* modal = QApplication::activeModalWidget()) {
-        modal->raise();
-        modal->activateWindow();
-    }
-}
-
 const char* const Usage =
-    "Usage: ondrel [--help | --version | --backups | --restore FILE]\n"
+    "Usage: ondrel [--show | --toggle | --help | --version | --backups | --restore FILE]\n"
     "\n"
     "A launcher panel: shortcuts to programs, files, folders and web addresses,\n"
     "added by dragging them onto the window.\n"
     "\n"
+    "  --show          bring the running launcher to the front, its search box\n"
+    "                  focused (start it when none runs)\n"
+    "  --toggle        the same, but hide it when it is the active window: the\n"
+    "                  command to bind to a key in the desktop's shortcut settings\n"
     "  --help          show this text and end\n"
     "  --version       show the version and where the data lives, and end\n"
     "  --backups       list the copies of line.db in the data folder's backups/,\n"
@@ -79,7 +67,9 @@ const char* const Usage =
     "                  minimising to the tray is chosen and a tray exists\n"
     "\n"
     "Other arguments are ignored. One launcher runs per data folder: a second start\n"
-    "brings the running window to the front. Once a day the running launcher copies\n"
+    "brings the running window to the front. Ctrl+Alt+Space, pressed in any window,\n"
+    "does what --toggle does (the main menu's 全局快捷键… changes or turns it off).\n"
+    "Once a day the running launcher copies\n"
     "line.db into backups/ and keeps the last 7 copies; pictures are not copied.\n";
 
 // --help, --version, --backups and --restore FILE answer and end the program; anything else on
@@ -110,6 +100,20 @@ std::optional<int> answerOptions(int argc, char** argv, const platform::DataLoca
         }
     }
     return std::nullopt;
+}
+
+// What a later start hands the running launcher: --toggle or --show, else a plain raise.
+SingleInstance::Request requestOf(int argc, char** argv)
+{
+    SingleInstance::Request request = SingleInstance::Request::Raise;
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view argument(argv[i]);
+        if (argument == "--toggle")
+            request = SingleInstance::Request::Toggle;
+        else if (argument == "--show")
+            request = SingleInstance::Request::Show;
+    }
+    return request;
 }
 
 } // namespace
@@ -167,8 +171,10 @@ int ondrelMain(int argc, char** argv, const std::function<void(QWidget&)>& befor
             QCoreApplication::exit(0);
     });
 
-    // Before the window exists: a second start on the same line.db only raises the first.
-    SingleInstance instance(dataFolder);
+    // Before the window exists: a second start on the same line.db only hands its request to
+    // the first. Started with --show or --toggle and no launcher running, this one simply
+    // starts, shown.
+    SingleInstance instance(dataFolder, requestOf(argc, argv));
     const QByteArray folderName = QDir::toNativeSeparators(dataFolder).toLocal8Bit();
     const QByteArray problem = instance.problem().toLocal8Bit();
     switch (instance.role()) {
@@ -198,8 +204,21 @@ int ondrelMain(int argc, char** argv, const std::function<void(QWidget&)>& befor
         return startupFailed(argc, argv, QString::fromUtf8(e.what()));
     }
     need::myshow = window.get();
-    QObject::connect(&instance, &SingleInstance::raiseRequested, window.get(),
-                     [w = window.get()](const QString& token) { bringToFront(*w, token); });
+    QObject::connect(&instance, &SingleInstance::requested, window.get(),
+                     [w = window.get()](SingleInstance::Request request, const QString& token) {
+                         if (request == SingleInstance::Request::Toggle)
+                             w->toggleLauncher(token);
+                         else
+                             w->showLauncher(token);
+                     });
+    GlobalKeyChoice globalKey(platform::GlobalKey::forThisPlatform(), *need::mysqlite,
+                              need::options);
+    runGuarded([&] {
+        const QString lost = globalKey.start();
+        if (!lost.isEmpty())
+            std::fprintf(stderr, "ondrel: %s\n", lost.toLocal8Bit().constData());
+    });
+    window->setGlobalKey(&globalKey);
     // Begins after the first frame: nothing of it before the window is shown.
     DailyBackup dailyBackup(dataFolder, need::mysqlite->readOnly());
     dailyBackup.startAfterFirstFrame(*window);

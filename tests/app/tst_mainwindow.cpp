@@ -593,7 +593,7 @@ private Q_SLOTS:
         QVERIFY(!w->popMenu->parent());
         const QList<QAction*> actions = w->popMenu->actions();
         // Without a tray (the offscreen platform has none) "最小化到托盘" is not offered.
-        QCOMPARE(actions.size(), 9);
+        QCOMPARE(actions.size(), 10);
         QVERIFY(actions.at(3)->isSeparator());
         QVERIFY(actions.at(5)->isSeparator());
         const struct
@@ -601,17 +601,18 @@ private Q_SLOTS:
             int index;
             QString label;
             QString icon;
-        } entries[] = {{0, u"关于"_s, {}},     {1, u"新增栏目"_s, u":/skn/images/add.png"_s},
-                       {2, u"拼音搜索"_s, {}}, {4, u"赞助开发"_s, u":/skn/images/赞助开发.png"_s},
-                       {6, u"撤销删除"_s, {}}, {7, u"开机启动"_s, {}},
-                       {8, u"窗口置顶"_s, {}}};
+        } entries[] = {
+            {0, u"关于"_s, {}},        {1, u"新增栏目"_s, u":/skn/images/add.png"_s},
+            {2, u"拼音搜索"_s, {}},    {4, u"赞助开发"_s, u":/skn/images/赞助开发.png"_s},
+            {6, u"撤销删除"_s, {}},    {7, u"开机启动"_s, {}},
+            {8, u"全局快捷键…"_s, {}}, {9, u"窗口置顶"_s, {}}};
         // The pinyin switch, autostart and "窗口置顶" alone can be checked; the switch is on for
         // a file without its row, the window is not kept on top.
         for (int i = 0; i < actions.size(); ++i)
-            QCOMPARE(actions.at(i)->isCheckable(), i == 2 || i == 7 || i == 8);
+            QCOMPARE(actions.at(i)->isCheckable(), i == 2 || i == 7 || i == 9);
         QVERIFY(actions.at(2)->isChecked());
         QVERIFY(!actions.at(7)->isChecked());
-        QVERIFY(!actions.at(8)->isChecked());
+        QVERIFY(!actions.at(9)->isChecked());
         for (const auto& entry : entries) {
             const QAction* action = actions.at(entry.index);
             QCOMPARE(action->text(), entry.label);
@@ -656,6 +657,7 @@ private Q_SLOTS:
         QTest::newRow("about") << u"关于"_s << u"about_Dialog"_s;
         QTest::newRow("support") << u"赞助开发"_s << u"support_Dialog"_s;
         QTest::newRow("new category") << u"新增栏目"_s << u"modiForm"_s;
+        QTest::newRow("global key") << u"全局快捷键…"_s << u"keyForm"_s;
     }
     void mainMenuEntryEffects()
     {
@@ -665,7 +667,7 @@ private Q_SLOTS:
         MyWindow* w = f.start();
         QVERIFY(ui::showAt(w, {137, 71}));
         ui::chooseFromMainMenu(w, label);
-        QWidget* children[] = {w->fabout, w->fsupport, w->child_window, w->fset};
+        QWidget* children[] = {w->fabout, w->fsupport, w->child_window, w->fset, w->fkey};
         for (QWidget* child : children) {
             const bool expected = child->objectName() == opened;
             QCOMPARE(child->isVisible(), expected);

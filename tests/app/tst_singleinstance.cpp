@@ -13,6 +13,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLocalServer>
+#include <QLocalSocket>
 #include <QLockFile>
 #include <QProcess>
 #include <QScopeGuard>
@@ -95,8 +96,11 @@ public:
             &m_context, [this, folder] { m_instance = new SingleInstance(folder); },
             Qt::BlockingQueuedConnection);
         // Delivered here, in the test's thread.
-        QObject::connect(m_instance, &SingleInstance::raiseRequested, &m_receiver,
-                         [this](const QString& token) { m_tokens.append(token); });
+        QObject::connect(m_instance, &SingleInstance::requested, &m_receiver,
+                         [this](SingleInstance::Request request, const QString& token) {
+                             m_requests.append(request);
+                             m_tokens.append(token);
+                         });
     }
     ~ServedElsewhere()
     {
@@ -110,7 +114,8 @@ public:
 
     SingleInstance::Role role() const { return m_instance->role(); }
     QString name() const { return m_instance->name(); }
-    // The tokens of the requests to come to the front received so far.
+    // The requests received so far, and their tokens.
+    const QList<SingleInstance::Request>& requests() const { return m_requests; }
     const QStringList& tokens() const { return m_tokens; }
 
 private:
@@ -118,6 +123,7 @@ private:
     QObject m_context;
     QObject m_receiver;
     SingleInstance* m_instance = nullptr;
+    QList<SingleInstance::Request> m_requests;
     QStringList m_tokens;
 };
 
@@ -232,6 +238,44 @@ private Q_SLOTS:
         QCOMPARE(second.name(), first.name());
         QTRY_COMPARE_WITH_TIMEOUT(first.tokens().size(), 1, ProcessTimeoutMs);
         QCOMPARE(first.tokens().first(), received);
+        QCOMPARE(first.requests().first(), SingleInstance::Request::Raise);
+    }
+
+    // --show and --toggle reach the running launcher as what they are, with the token; a
+    // command it does not know (a newer launcher's) is ignored, and the next one still heard.
+    void laterStartHandsOverItsRequest_data()
+    {
+        QTest::addColumn<SingleInstance::Request>("request");
+        QTest::addColumn<QByteArray>("token");
+        QTest::newRow("show") << SingleInstance::Request::Show << QByteArray();
+        QTest::newRow("toggle") << SingleInstance::Request::Toggle << QByteArray();
+        QTest::newRow("toggle with a token")
+            << SingleInstance::Request::Toggle << QByteArray("sway-7");
+        QTest::newRow("show with a token") << SingleInstance::Request::Show << QByteArray("t");
+    }
+    void laterStartHandsOverItsRequest()
+    {
+        QFETCH(SingleInstance::Request, request);
+        QFETCH(QByteArray, token);
+        QTemporaryDir dir;
+        ServedElsewhere first(dir.path());
+        QCOMPARE(first.role(), SingleInstance::Role::Primary);
+        {
+            QLocalSocket stranger;
+            stranger.connectToServer(first.name());
+            QVERIFY(stranger.waitForConnected(ProcessTimeoutMs));
+            stranger.write("hide\n");
+            QVERIFY(stranger.waitForBytesWritten(ProcessTimeoutMs));
+            stranger.disconnectFromServer();
+        }
+        const EnvOverride tokenOfTheLaterStart("XDG_ACTIVATION_TOKEN", token);
+
+        SingleInstance later(dir.path(), request);
+
+        QCOMPARE(later.role(), SingleInstance::Role::Secondary);
+        QTRY_COMPARE_WITH_TIMEOUT(first.requests().size(), 1, ProcessTimeoutMs);
+        QCOMPARE(first.requests().first(), request);
+        QCOMPARE(first.tokens().first(), QString::fromLatin1(token));
     }
 
     // Another folder is served by its own launcher; a start on the first folder raises only
@@ -277,6 +321,11 @@ private Q_SLOTS:
         QCOMPARE(later->exitCode(), 0);
         QCOMPARE(nextLine(*later), QStringLiteral("secondary"));
         QCOMPARE(nextLine(*first), QStringLiteral("raised token-1"));
+
+        auto toggle = startHelper(dir.path(), {}, {QStringLiteral("--toggle")});
+        QVERIFY(toggle->waitForFinished(ProcessTimeoutMs));
+        QCOMPARE(toggle->exitCode(), 0);
+        QCOMPARE(nextLine(*first), QStringLiteral("toggled -"));
         stop(*first, dir.path());
     }
 

@@ -210,17 +210,21 @@ private Q_SLOTS:
         QCOMPARE(tray->icon()->icon().pixmap(32).toImage(),
                  QIcon(u":/skn/images/logo.png"_s).pixmap(32).toImage());
         QCOMPARE(tray->icon()->contextMenu(), tray->menu());
-        // No key dialog yet: its entry waits for one.
-        QCOMPARE(visibleTexts(tray->menu()),
-                 (QStringList{u"显示/隐藏"_s, u"开机启动"_s, u"-"_s, u"退出"_s}));
-        int opened = 0;
-        tray->setShortcutHandler([&opened] { ++opened; });
+        // The window's key dialog is connected: its entry shows and opens it.
         QCOMPARE(visibleTexts(tray->menu()),
                  (QStringList{u"显示/隐藏"_s, u"开机启动"_s, u"全局快捷键…"_s, u"-"_s, u"退出"_s}));
+        tray->shortcutAction()->trigger();
+        QTRY_VERIFY(w->fkey.made() && w->fkey->isVisible());
+        w->fkey->close();
+        // Without a handler the entry waits for one.
+        int opened = 0;
+        tray->setShortcutHandler([&opened] { ++opened; });
         tray->shortcutAction()->trigger();
         QCOMPARE(opened, 1);
         tray->setShortcutHandler({});
         QVERIFY(!tray->shortcutAction()->isVisible());
+        QCOMPARE(visibleTexts(tray->menu()),
+                 (QStringList{u"显示/隐藏"_s, u"开机启动"_s, u"-"_s, u"退出"_s}));
 
         // Its "开机启动" is the main menu's: the same file, the same truth.
         entry(tray->menu(), u"开机启动"_s)->trigger();

@@ -15,7 +15,7 @@ import time
 import traceback
 import unittest
 
-from e2e_harness import (ARTIFACTS, GB2312_TITLE, ICONIFY_WM, IMAGES, TIMEOUT, TITLE,
+from e2e_harness import (ARTIFACTS, DRAG_SOURCE, GB2312_TITLE, ICONIFY_WM, IMAGES, TIMEOUT, TITLE,
                          UTF8_TITLE, Desktop, E2EFailure, Launcher, WebServer, missing_tools,
                          near, png_size, wait_until, write_executable, write_png)
 
@@ -823,6 +823,115 @@ class OneInstancePerFolder(Scenario):
         third = self.start_again("ondrel-third.log")
         self.assertEqual(third.wait(timeout=60), 0)
         self.assertEqual(self.windows(), [self.ondrel.window])
+
+
+class CalledUpFromAnywhere(Scenario):
+    """The global key and --toggle/--show, while another program's window has the focus."""
+
+    def focused(self):
+        return int(self.desktop.run("xdotool", "getwindowfocus").stdout.split()[0])
+
+    def other_window(self):
+        """A plain window of another program, given the focus."""
+        if not DRAG_SOURCE:
+            self.skipTest("the drag source program was not built")
+        self.desktop.spawn([DRAG_SOURCE, "--title", "Other", "--geometry", "700,300,300,200",
+                            "--text", "x"], "other.log")
+        window = self.desktop.wait_window("Other")
+        self.focus(window)
+        return window
+
+    def focus(self, window):
+        self.desktop.run("xdotool", "windowfocus", "--sync", str(window))
+        wait_until(lambda: self.focused() == window, "the focus in window %d" % window)
+
+    def command(self, *args, launcher=None):
+        launcher = launcher or self.ondrel
+        process = self.desktop.spawn([launcher.exe] + list(args), "ondrel-command.log",
+                                     env=launcher.env, cwd=launcher.elsewhere)
+        self.assertEqual(process.wait(timeout=60), 0, "ondrel %s ends with 0" % " ".join(args))
+
+    def shown(self):
+        return self.desktop.map_state(self.ondrel.window) == "IsViewable"
+
+    def expect_in_front(self, how):
+        wait_until(self.shown, "the launcher to show after " + how)
+        wait_until(lambda: self.focused() == self.ondrel.window,
+                   "the launcher to have the focus after " + how)
+
+    def expect_hidden(self, how):
+        wait_until(lambda: not self.shown(), "the launcher to hide after " + how)
+
+    def test_global_key_and_toggle_show_and_hide_the_launcher(self):
+        self.start()
+        other = self.other_window()
+
+        # The key, pressed in another program's window: the launcher comes, with the focus;
+        # pressed again while it is in use, it goes. Num Lock on changes nothing.
+        self.desktop.keys("ctrl+alt+space")
+        self.expect_in_front("the global key")
+        # Typed text goes to the search box: searched for, it turns to the results page.
+        self.desktop.type_text("zz")
+        self.ondrel.click(self.ondrel.layout.search_button)
+        self.wait_page("search")
+        self.desktop.keys("ctrl+alt+space")
+        self.expect_hidden("the global key")
+        self.focus(other)
+        self.desktop.keys("Num_Lock")
+        self.desktop.keys("ctrl+alt+space")
+        self.expect_in_front("the global key with Num Lock on")
+        self.desktop.keys("Num_Lock")
+        self.assertEqual(self.desktop.run("xdotool", "search", "--onlyvisible", "--name",
+                                          "^Other$").stdout.split(), [str(other)],
+                         "the other window is still there")
+
+        # --toggle from a second process: hides the launcher in use, shows it otherwise;
+        # --show only shows.
+        self.command("--toggle")
+        self.expect_hidden("--toggle")
+        self.command("--toggle")
+        self.expect_in_front("--toggle")
+        self.focus(other)
+        self.command("--toggle")
+        self.expect_in_front("--toggle while another window had the focus")
+        self.command("--show")
+        self.expect_in_front("--show")
+        self.assertIsNone(self.ondrel.process.poll(), "the launcher goes on running")
+        self.assertEqual(self.desktop.find_windows(TITLE), [self.ondrel.window], "one window")
+
+    def test_toggle_starts_a_launcher_when_none_runs(self):
+        self.ondrel.process = self.desktop.spawn([self.ondrel.exe, "--toggle"], "ondrel-1.log",
+                                                 env=self.ondrel.env, cwd=self.ondrel.elsewhere)
+        self.ondrel.window = self.desktop.wait_window(TITLE)
+        self.assertIsNone(self.ondrel.process.poll())
+
+    def test_a_key_another_program_holds_is_told(self):
+        self.start()
+        # A second launcher, on a folder of its own, finds the key taken by the first.
+        other_dir = os.path.join(self.workdir, "other")
+        os.makedirs(other_dir)
+        other = Launcher(self.desktop, other_dir)
+        log = os.path.join(self.workdir, "ondrel-other.log")
+        process = self.desktop.spawn([other.exe], "ondrel-other.log", env=other.env,
+                                     cwd=other.elsewhere)
+        wait_until(lambda: len(self.desktop.find_windows(TITLE)) == 2, "the second window")
+
+        def told():
+            with open(log, encoding="utf-8") as f:
+                return "ondrel: the global key Ctrl+Alt+Space is already taken by another " \
+                       "program" in f.read()
+        wait_until(told, "the taken key on the second launcher's standard error")
+        self.assertIsNone(process.poll(), "the second launcher runs all the same")
+        # The key still reaches the first, which holds it.
+        focus = self.other_window()
+        self.desktop.keys("ctrl+alt+space")
+        self.expect_in_front("the global key")
+        self.assertNotEqual(self.focused(), focus)
+
+
+class CalledUpUnderOpenbox(CalledUpFromAnywhere):
+    """The same under a real desktop's window manager, which decides who gets the focus."""
+    window_manager = "openbox"
 
 
 class AboutWindow(Scenario):

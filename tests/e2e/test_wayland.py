@@ -1,4 +1,4 @@
-# Tests the built program under Wayland: app/mywindow.cpp's move, minimise and 窗口置顶,
+# Tests the built program under Wayland: app/mywindow.cpp's move, minimise, 窗口置顶 and --toggle,
 # dialogs/winmove.cpp.
 """The real ondrel as a native Wayland client, under a headless sway that the test starts.
 
@@ -169,6 +169,29 @@ class Wayland(Scenario):
             "SELECT * FROM config WHERE RadioName IN ('alwaysOnTop', 'windowPosition')"), [])
         self.ondrel.click(layout.close_button)
         self.assertEqual(self.ondrel.wait_exit(), 0)
+
+    def test_toggle_hides_and_shows_the_launcher(self):
+        self.start()
+
+        def toggle():
+            process = self.desktop.spawn([self.ondrel.exe, "--toggle"], "ondrel-toggle.log",
+                                         env=self.ondrel.env, cwd=self.ondrel.elsewhere)
+            self.assertEqual(process.wait(timeout=60), 0, "--toggle ends with 0")
+
+        def focused_launcher():
+            return [v for v in self.desktop.views()
+                    if v.get("name") == "OndrelV1.0" and v.get("focused")]
+
+        wait_until(focused_launcher, "the launcher to have the focus")
+        # No program may take a key here: the start says what to bind instead.
+        wait_until(lambda: "ondrel --toggle" in self.protocol(),
+                   "the start to name the command for the desktop's shortcut settings")
+        toggle()
+        wait_until(lambda: not self.desktop.find_windows("OndrelV1.0"),
+                   "the launcher to hide")
+        toggle()
+        wait_until(focused_launcher, "the launcher to come back with the focus")
+        self.assertIsNone(self.ondrel.process.poll(), "the launcher goes on running")
 
 
 if __name__ == "__main__":

@@ -1,8 +1,9 @@
 // Tests platform/datadir.cpp, intake/iconcapture.cpp, storage/mysqlite.cpp with no room to write.
 // Missing or unwritable pieces: a read-only program directory at the very first start (the
 // data goes to the user's own folder), an icon cache that cannot be written, a line.db that the
-// system only lets us read, and a full disk.
+// system only lets us read (every change refused, the global key's too), and a full disk.
 // Tests run as root, for whom file modes stop nothing: read-only mounts and a small tmpfs do.
+#include "app/globalkeychoice.h"
 #include "app/launchertray.h"
 #include "app/windowplacement.h"
 #include "contextmenu.h"
@@ -10,6 +11,7 @@
 #include "dbfiles.h"
 #include "dialogs/notices.h"
 #include "drops.h"
+#include "fakeglobalkey.h"
 #include "intake/iconcapture.h"
 #include "uihelpers.h"
 #include "windowfixture.h"
@@ -20,6 +22,7 @@
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFile>
+#include <QKeySequenceEdit>
 #include <QMimeData>
 #include <QProcess>
 #include <QScopeGuard>
@@ -242,6 +245,7 @@ void TestUnwritable::everyChangeIsRefusedWhileLineDbIsReadOnly_data()
     // Moved, it stands where it was put for this session; the window said at start that
     // nothing is kept.
     QTest::newRow("the window dragged") << u"move"_s << u"nothing"_s;
+    QTest::newRow("another global key confirmed") << u"global key"_s << u"notice"_s;
 }
 
 // A line.db on a read-only mount is opened as it is: every item shows, the window says so
@@ -277,6 +281,7 @@ void TestUnwritable::everyChangeIsRefusedWhileLineDbIsReadOnly()
     const QStringList titles = {need::arr_line.at(0)->pushButton_fl->text(),
                                 need::arr_line.at(1)->pushButton_fl->text()};
     messagebox::shown().clear();
+    std::unique_ptr<GlobalKeyChoice> choice;
 
     if (change == u"drop"_s) {
         dropTextAcceptedOnEnter(need::arr_line.at(0), f.path(u"in/Music"_s));
@@ -314,6 +319,20 @@ void TestUnwritable::everyChangeIsRefusedWhileLineDbIsReadOnly()
     } else if (change == u"minimise to tray"_s) {
         ui::chooseFromMainMenu(w, u"最小化到托盘"_s);
         QVERIFY(!w->minimiseToTrayAction()->isChecked());
+    } else if (change == u"global key"_s) {
+        auto key = std::make_unique<FakeGlobalKey>();
+        FakeGlobalKey* held = key.get();
+        choice = std::make_unique<GlobalKeyChoice>(std::move(key), f.db(), need::options);
+        choice->start();
+        w->setGlobalKey(choice.get());
+        ui::chooseFromMainMenu(w, u"全局快捷键…"_s);
+        w->fkey->keyEdit->clear();
+        QTest::keyClick(w->fkey->keyEdit, Qt::Key_F7, Qt::ControlModifier);
+        QTest::mouseClick(w->fkey->Button_confirm, Qt::LeftButton);
+        QVERIFY(!w->fkey->isVisible());
+        // Nothing tried either: the key held is the one of before.
+        QCOMPARE(held->asked, QList<QKeySequence>{QKeySequence(u"Ctrl+Alt+Space"_s)});
+        QCOMPARE(choice->key(), QKeySequence(u"Ctrl+Alt+Space"_s));
     } else {
         QTest::mouseClick(w->pushButton2, Qt::LeftButton);
         QTest::mouseClick(w->fset->radioButton2, Qt::LeftButton);

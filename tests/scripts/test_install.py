@@ -184,7 +184,8 @@ class StandardInstallation(unittest.TestCase):
     def test_help_prints_and_ends(self):
         result = run([self.program, "--help"], user_env(self.home))
         self.assertTrue(result.stdout.startswith(
-            "Usage: ondrel [--help | --version | --backups | --restore FILE]\n"))
+            "Usage: ondrel [--show | --toggle | --help | --version | --backups |"
+            " --restore FILE]\n"))
         self.assertFalse(os.path.exists(os.path.join(self.home, ".local")),
                          "--help makes no data folder")
 

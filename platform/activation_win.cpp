@@ -1,0 +1,13 @@
+#include "activation.h"
+
+#include <windows.h>
+
+void platform::allowActivationByAnother()
+{
+    // The launcher that takes the request is another process: without this, Windows only
+    // flashes its task bar button.
+    AllowSetForegroundWindow(ASFW_ANY);
+}
+
+// Qt's activation, within the right allowActivationByAnother gave, is enough.
+void platform::activateOnUsersBehalf(QWindow*) {}
