@@ -1075,6 +1075,25 @@ class TrayIcon(Scenario):
         self.desktop.click(found[0] + 8, found[1] + 6)
         self.assertEqual(self.ondrel.wait_exit(), 0)
 
+    def snapshot_menu(self, label):
+        """Keeps the icon's menu and the icon, and nothing else of the screen."""
+        # Opened from the icon's lower edge (the icon fills the 32 pixel tray), the menu opens
+        # below the tray and leaves the icon in sight.
+        self.desktop.click(self.icon[0], self.icon[1] + 13, button=3)
+        area = (1280 - 400, 0, 400, 300)
+        wait_until(lambda: self.desktop.find_text(area, "退出"), "the tray menu's 退出")
+        windows = [w for w in self.desktop.visible_windows_of(self.ondrel.process.pid)
+                   if w != self.ondrel.window]
+        # The menu is the tallest of them; the icon's own window is as tall as the tray.
+        menu = max((self.desktop.geometry(w) for w in windows), key=lambda g: g[3])
+        left = min(menu[0], self.icon[0] - 16) - 4
+        right = min(1280, max(menu[0] + menu[2], self.icon[0] + 16) + 4)
+        bottom = menu[1] + menu[3] + 4
+        os.makedirs(ARTIFACTS, exist_ok=True)
+        self.desktop.save_png(self.artifact(label), (left, 0, right - left, bottom))
+        self.desktop.keys("Escape")
+        wait_until(lambda: not self.desktop.find_text(area, "退出"), "the tray menu closed")
+
     def test_icon_embedded_and_a_click_hides_and_shows_the_window(self):
         self.start()
         self.ondrel.click(self.ondrel.layout.close_button)
@@ -1093,6 +1112,7 @@ class TrayIcon(Scenario):
         wait_until(lambda: self.desktop.run("xdotool", "getwindowfocus").stdout.strip() ==
                    str(self.ondrel.window), "the window to have the focus")
         self.snapshot("shown from the tray")
+        self.snapshot_menu("tray menu")
         self.quit_from_tray()
         with open(self.ondrel.database, "rb") as f:
             self.assertEqual(f.read(), stored)
