@@ -29,6 +29,10 @@ GlobalKeyChoice::GlobalKeyChoice(std::unique_ptr<platform::GlobalKey> key, MySql
     : QObject(parent), m_grab(std::move(key)), m_db(db), m_inForce(inForce)
 {
     connect(m_grab.get(), &platform::GlobalKey::pressed, this, &GlobalKeyChoice::pressed);
+    connect(m_grab.get(), &platform::GlobalKey::settled, this, [this](Outcome outcome) {
+        m_outcome = outcome;
+        Q_EMIT settled(outcome);
+    });
 }
 
 GlobalKeyChoice::~GlobalKeyChoice() = default;
@@ -40,6 +44,7 @@ QString GlobalKeyChoice::start()
     switch (m_outcome) {
     case Outcome::Held:
     case Outcome::Off:
+    case Outcome::Pending:
         return {};
     case Outcome::NotAvailable:
         // Only a desktop where users look for such a key: not offscreen, say.
@@ -48,6 +53,7 @@ QString GlobalKeyChoice::start()
         break;
     case Outcome::TakenByAnother:
     case Outcome::NotAKey:
+    case Outcome::Refused:
         break;
     }
     return platform::GlobalKey::describe(m_outcome, m_key);
@@ -66,7 +72,8 @@ GlobalKeyChoice::Outcome GlobalKeyChoice::takeIfFit(const QKeySequence& key)
 GlobalKeyChoice::Outcome GlobalKeyChoice::choose(const QKeySequence& key)
 {
     if (key == m_key) {
-        if (m_outcome != Outcome::Held && m_outcome != Outcome::Off)
+        if (m_outcome != Outcome::Held && m_outcome != Outcome::Off &&
+            m_outcome != Outcome::Pending)
             m_outcome = takeIfFit(m_key);
         return m_outcome;
     }
@@ -75,7 +82,8 @@ GlobalKeyChoice::Outcome GlobalKeyChoice::choose(const QKeySequence& key)
     const Outcome outcome = m_grab->take(key);
     // Where no key can be taken the choice is still the user's: it holds in other sessions,
     // and turned off it silences the line at start.
-    if (outcome != Outcome::Held && outcome != Outcome::Off && m_grab->supported()) {
+    if (outcome != Outcome::Held && outcome != Outcome::Off && outcome != Outcome::Pending &&
+        m_grab->supported()) {
         m_outcome = takeIfFit(m_key);
         return outcome;
     }

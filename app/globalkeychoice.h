@@ -31,22 +31,28 @@ public:
 
     // Takes the stored key. Returns the line for standard error when the key the user chose
     // is lost (another program holds it, or this desktop lets no program take one), else
-    // empty. Throws OndrelError when the rows cannot be read.
+    // empty; where the desktop answers later (Pending), settled() brings its answer. Throws
+    // OndrelError when the rows cannot be read.
     QString start();
 
     QKeySequence key() const { return m_key; }
     Outcome outcome() const { return m_outcome; }
     bool supported() const { return m_grab->supported(); }
+    // The desktop's name for the key it bound, where it chose one itself.
+    QString boundKeyName() const { return m_grab->boundKeyName(); }
 
     // Makes `key` (empty: none) the global key and stores it. A key that cannot be taken is
     // not stored, and the key before is taken again: the outcome says why. Where no key can
-    // be taken at all, the choice is stored all the same. The same key as
+    // be taken at all, the choice is stored all the same, and so is one the desktop is still
+    // asked for (Pending): it is the user's choice whatever the desktop answers. The same key as
     // now is taken again where it was not held, and nothing is written. Throws OndrelError
     // when the row cannot be written; the key before is then held again.
     Outcome choose(const QKeySequence& key);
 
 Q_SIGNALS:
     void pressed();
+    // The desktop answered for the key chosen: outcome() is now `outcome`.
+    void settled(GlobalKeyChoice::Outcome outcome);
 
 private:
     Outcome takeIfFit(const QKeySequence& key);

@@ -561,16 +561,28 @@ void MyWindow::menu_action(QAction* action)
 void MyWindow::setGlobalKey(GlobalKeyChoice* choice)
 {
     m_globalKey = choice;
-    if (choice)
-        connect(choice, &GlobalKeyChoice::pressed, this, [this] { toggleLauncher(); });
+    if (!choice)
+        return;
+    connect(choice, &GlobalKeyChoice::pressed, this, [this] { toggleLauncher(); });
+    // The desktop's answer reaches a dialog still open on it.
+    connect(choice, &GlobalKeyChoice::settled, this, [this] {
+        if (fkey && fkey->isVisible())
+            presentGlobalKey();
+    });
+}
+
+void MyWindow::presentGlobalKey()
+{
+    const bool wayland = QGuiApplication::platformName().startsWith(QLatin1String("wayland"));
+    fkey->present(m_globalKey->key(), m_globalKey->outcome(), m_globalKey->supported(), wayland,
+                  m_globalKey->boundKeyName());
 }
 
 void MyWindow::openGlobalKeyDialog()
 {
     const bool wayland = QGuiApplication::platformName().startsWith(QLatin1String("wayland"));
     if (m_globalKey)
-        fkey->present(m_globalKey->key(), m_globalKey->outcome(), m_globalKey->supported(),
-                      wayland);
+        presentGlobalKey();
     else
         fkey->present(GlobalKeyChoice::defaultKey(), Fkey::Outcome::NotAvailable, false, wayland);
     openChild(fkey.get());
@@ -593,6 +605,8 @@ void MyWindow::chooseGlobalKey(const QKeySequence& key)
         if (outcome == Fkey::Outcome::Held || outcome == Fkey::Outcome::Off ||
             !m_globalKey->supported())
             fkey->close();
+        else if (outcome == Fkey::Outcome::Pending)
+            presentGlobalKey(); // stays open for the desktop's answer
         else
             fkey->present(key, outcome, true, false);
     });

@@ -231,6 +231,8 @@ private:
     GlobalKeyChoice* m_globalKey = nullptr;
     // The dialog's confirm: the key tried, stored and the dialog closed, or shown what failed.
     void chooseGlobalKey(const QKeySequence& key);
+    // Shows the global key dialog what the key chosen is, and what became of it.
+    void presentGlobalKey();
     UndoDeletion m_deletions;
     // Counts the searches: a deleted item's place among search results holds for those results.
     int m_searchRound = 0;

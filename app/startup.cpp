@@ -218,6 +218,14 @@ int ondrelMain(int argc, char** argv, const std::function<void(QWidget&)>& befor
         if (!lost.isEmpty())
             std::fprintf(stderr, "ondrel: %s\n", lost.toLocal8Bit().constData());
     });
+    // The desktop portal answers after the start.
+    QObject::connect(&globalKey, &GlobalKeyChoice::settled, &globalKey,
+                     [&globalKey](GlobalKeyChoice::Outcome outcome) {
+                         const QString lost =
+                             platform::GlobalKey::describe(outcome, globalKey.key());
+                         if (!lost.isEmpty())
+                             std::fprintf(stderr, "ondrel: %s\n", lost.toLocal8Bit().constData());
+                     });
     window->setGlobalKey(&globalKey);
     // Begins after the first frame: nothing of it before the window is shown.
     DailyBackup dailyBackup(dataFolder, need::mysqlite->readOnly());

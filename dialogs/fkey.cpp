@@ -80,14 +80,16 @@ Fkey::Fkey() : ChildWindow(Kind::Dialog)
     connect(Button_cancel, &QPushButton::clicked, this, &QWidget::close);
 }
 
-void Fkey::present(const QKeySequence& key, Outcome outcome, bool supported, bool wayland)
+void Fkey::present(const QKeySequence& key, Outcome outcome, bool supported, bool wayland,
+                   const QString& boundName)
 {
     m_supported = supported;
     // Turned off, the field keeps a key to turn on again with: the default one.
     keyEdit->setKeySequence(key.isEmpty() ? defaultKey() : key);
     keyOn->setChecked(!key.isEmpty());
     keyEdit->setEnabled(supported && !key.isEmpty());
-    keyStatus->setText(outcomeText(supported ? outcome : Outcome::NotAvailable, wayland));
+    keyStatus->setText(
+        outcomeText(supported ? outcome : Outcome::NotAvailable, wayland, boundName));
 }
 
 QKeySequence Fkey::chosenKey() const
@@ -97,11 +99,18 @@ QKeySequence Fkey::chosenKey() const
     return QKeySequence(keyEdit->keySequence()[0]);
 }
 
-QString Fkey::outcomeText(Outcome outcome, bool wayland)
+QString Fkey::outcomeText(Outcome outcome, bool wayland, const QString& boundName)
 {
     switch (outcome) {
     case Outcome::Held:
+        if (!boundName.isEmpty())
+            return QStringLiteral("桌面已绑定快捷键 %1，在任何窗口中按下都可显示或隐藏本程序。")
+                .arg(boundName);
         return QStringLiteral("快捷键已生效，在任何窗口中按下都可显示或隐藏本程序。");
+    case Outcome::Pending:
+        return QStringLiteral("正在等待桌面确认该快捷键…");
+    case Outcome::Refused:
+        return QStringLiteral("桌面没有绑定该快捷键，请换一个，或在桌面的快捷键设置中查看。");
     case Outcome::Off:
         return QStringLiteral("全局快捷键已关闭。");
     case Outcome::TakenByAnother:

@@ -26,12 +26,14 @@ public:
     // Shows `key` (the one chosen; empty when the key is off), and what became of it. Where
     // `supported` is false the window system lets no program take a key: the field is
     // disabled (the switch still turns the key off, for the line at start) and the line says
-    // what to do instead (`wayland`: the desktop's own shortcut settings).
-    void present(const QKeySequence& key, Outcome outcome, bool supported, bool wayland);
+    // what to do instead (`wayland`: the desktop's own shortcut settings). `boundName` is the
+    // desktop's name for the key it bound, where it chose one itself.
+    void present(const QKeySequence& key, Outcome outcome, bool supported, bool wayland,
+                 const QString& boundName = {});
     // The key the dialog shows as chosen: empty when the switch is off.
     QKeySequence chosenKey() const;
     // The line on the key, for a confirm that failed too.
-    static QString outcomeText(Outcome outcome, bool wayland);
+    static QString outcomeText(Outcome outcome, bool wayland, const QString& boundName = {});
 
     QKeySequenceEdit* keyEdit = nullptr;
     QCheckBox* keyOn = nullptr;

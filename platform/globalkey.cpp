@@ -1,5 +1,11 @@
 #include "globalkey.h"
 
+#ifdef ONDREL_PORTAL_KEY
+#include "globalkey_portal.h"
+
+#include <QGuiApplication>
+#endif
+
 namespace platform {
 
 namespace {
@@ -21,6 +27,15 @@ std::unique_ptr<GlobalKey> GlobalKey::unavailable()
     return std::make_unique<UnavailableKey>();
 }
 
+std::unique_ptr<GlobalKey> GlobalKey::onDesktopWithoutGrabs()
+{
+#ifdef ONDREL_PORTAL_KEY
+    if (QGuiApplication::platformName().startsWith(QLatin1String("wayland")))
+        return std::make_unique<PortalKey>(QDBusConnection::sessionBus());
+#endif
+    return unavailable();
+}
+
 bool GlobalKey::fitsAsGlobalKey(const QKeySequence& key)
 {
     if (key.isEmpty())
@@ -40,7 +55,10 @@ QString GlobalKey::describe(Outcome outcome, const QKeySequence& key)
     switch (outcome) {
     case Outcome::Held:
     case Outcome::Off:
+    case Outcome::Pending:
         break;
+    case Outcome::Refused:
+        return QStringLiteral("the desktop did not bind the global key %1").arg(name);
     case Outcome::TakenByAnother:
         return QStringLiteral("the global key %1 is already taken by another program").arg(name);
     case Outcome::NotAKey:

@@ -204,7 +204,7 @@ std::unique_ptr<GlobalKey> GlobalKey::forThisPlatform()
 {
     auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
     if (!x11 || !x11->connection())
-        return unavailable();
+        return onDesktopWithoutGrabs();
     return std::make_unique<X11Key>(x11->connection());
 }
 
