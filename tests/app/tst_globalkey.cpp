@@ -247,6 +247,58 @@ private Q_SLOTS:
         QCOMPARE(dbfiles::checksum(f.path(u"line.db"_s)), before);
     }
 
+    // A desktop that answers later (the portal under Wayland): the key is the user's choice
+    // while it is asked for, stored at once; the dialog says it waits, then shows the
+    // desktop's answer, with the name of the key the desktop bound.
+    void desktopAnswersLater_data()
+    {
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<QString>("boundName");
+        QTest::newRow("bound as asked") << int(Outcome::Held) << QString();
+        QTest::newRow("bound to a key the desktop chose") << int(Outcome::Held) << u"Super+D"_s;
+        QTest::newRow("declined") << int(Outcome::Refused) << QString();
+    }
+    void desktopAnswersLater()
+    {
+        QFETCH(int, answer);
+        QFETCH(QString, boundName);
+        WindowFixture f;
+        auto owned = std::make_unique<FakeGlobalKey>();
+        FakeGlobalKey* key = owned.get();
+        key->answersLater = true;
+        key->boundName = boundName;
+        GlobalKeyChoice choice(std::move(owned), f.db(), need::options);
+        QCOMPARE(choice.start(), QString());
+        QCOMPARE(choice.outcome(), Outcome::Pending);
+        MyWindow* window = f.startShown();
+        QVERIFY(window);
+        window->setGlobalKey(&choice);
+
+        ui::chooseFromMainMenu(window, u"全局快捷键…"_s);
+        Fkey* dialog = window->fkey;
+        const QString waiting = Fkey::outcomeText(Outcome::Pending, false);
+        QCOMPARE(dialog->keyStatus->text(), waiting);
+        key->settle(Outcome(answer));
+        QCOMPARE(choice.outcome(), Outcome(answer));
+        const QString told = Fkey::outcomeText(Outcome(answer), false, boundName);
+        QCOMPARE(dialog->keyStatus->text(), told);
+        if (!boundName.isEmpty())
+            QVERIFY(told.contains(boundName));
+
+        const QKeySequence typed(Qt::CTRL | Qt::Key_F9);
+        dialog->keyEdit->clear();
+        QTest::keyClick(dialog->keyEdit, Qt::Key_F9, Qt::ControlModifier);
+        QTest::mouseClick(dialog->Button_confirm, Qt::LeftButton);
+        QVERIFY(dialog->isVisible());
+        QCOMPARE(dialog->keyStatus->text(), waiting);
+        QCOMPARE(keyRows(f.db()), QStringList{u"Ctrl+F9"_s});
+        key->settle(Outcome::Refused);
+        QCOMPARE(dialog->keyStatus->text(), Fkey::outcomeText(Outcome::Refused, false));
+        // Refused, it stays the user's choice: the next start asks for it again.
+        QCOMPARE(keyRows(f.db()), QStringList{u"Ctrl+F9"_s});
+        QCOMPARE(choice.key(), typed);
+    }
+
     // Where no program may take a key, the dialog says so (under Wayland it names the command
     // for the desktop's own shortcut settings) and has no key to change; the key can still be
     // turned off, which is stored, and the next start asks for none.
