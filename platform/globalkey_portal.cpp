@@ -115,11 +115,18 @@ QString keyName(int key)
 
 PortalKey::PortalKey(const QDBusConnection& bus) : m_bus(bus)
 {
+    // Without a session bus there is no portal to ask (and a call would never be answered).
+    if (!m_bus.isConnected()) {
+        m_version = Version::Absent;
+        return;
+    }
     qDBusRegisterMetaType<PortalShortcut>();
     qDBusRegisterMetaType<QList<PortalShortcut>>();
+    // The message itself, not its typed arguments: a slot with QDBusObjectPath in it would
+    // connect only once Qt D-Bus has registered its types, which nothing here has yet made it do.
     m_bus.connect(QString::fromLatin1(Service), QString::fromLatin1(DesktopPath),
                   QString::fromLatin1(Interface), QStringLiteral("Activated"), this,
-                  SLOT(onActivated(QDBusObjectPath, QString, qulonglong, QVariantMap)));
+                  SLOT(onActivated(QDBusMessage)));
 
     QDBusMessage get = QDBusMessage::createMethodCall(
         QString::fromLatin1(Service), QString::fromLatin1(DesktopPath),
@@ -292,10 +299,14 @@ void PortalKey::onResponse(uint response, const QVariantMap& results, const QDBu
     settle(Outcome::Refused);
 }
 
-void PortalKey::onActivated(const QDBusObjectPath& session, const QString& id, qulonglong,
-                            const QVariantMap&)
+void PortalKey::onActivated(const QDBusMessage& message)
 {
-    if (!m_session.isEmpty() && session.path() == m_session && id == QLatin1String(ShortcutId))
+    // (o session_handle, s shortcut_id, t timestamp, a{sv} options)
+    const QList<QVariant> arguments = message.arguments();
+    if (arguments.size() < 2 || m_session.isEmpty())
+        return;
+    if (arguments.at(0).value<QDBusObjectPath>().path() == m_session &&
+        arguments.at(1).toString() == QLatin1String(ShortcutId))
         Q_EMIT pressed();
 }
 

@@ -1,5 +1,5 @@
 # Tests the built program under Wayland: app/mywindow.cpp's move, minimise, 窗口置顶 and --toggle,
-# dialogs/winmove.cpp.
+# dialogs/winmove.cpp, and platform/globalkey_portal.cpp against tests/support/fakeportal.cpp.
 """The real ondrel as a native Wayland client, under a headless sway that the test starts.
 
 Run it with `python3 test_wayland.py`; ctest runs it as e2e_Wayland (label e2e). It reports
@@ -8,6 +8,7 @@ itself skipped (exit code 77) on a machine without sway, grim or Qt's Wayland pl
 
 import os
 import re
+import subprocess
 import sys
 import time
 import unittest
@@ -191,6 +192,43 @@ class Wayland(Scenario):
                    "the launcher to hide")
         toggle()
         wait_until(focused_launcher, "the launcher to come back with the focus")
+        self.assertIsNone(self.ondrel.process.poll(), "the launcher goes on running")
+
+    def test_the_portal_key_toggles_the_launcher(self):
+        """A desktop with the portal's global shortcuts: the launcher asks it for its key at
+        start, and the key the desktop reports pressed shows and hides it."""
+        fakeportal = os.environ.get("ONDREL_E2E_FAKEPORTAL")
+        if not fakeportal:
+            self.skipTest("built without the fake portal (no Qt D-Bus)")
+        # A session bus of the test's own, with the portal on it.
+        bus = self.desktop.spawn(["dbus-daemon", "--session", "--nofork", "--print-address=1"],
+                                 "dbus-daemon.log")
+        address = bus.stdout.readline().decode().strip()
+        self.assertTrue(address, "the bus daemon to print its address")
+        self.ondrel.env["DBUS_SESSION_BUS_ADDRESS"] = address
+        portal = subprocess.Popen([fakeportal], env=self.ondrel.env, stdin=subprocess.PIPE,
+                                  stdout=subprocess.PIPE, stderr=subprocess.DEVNULL)
+        self.desktop.processes.append(portal)
+        self.assertEqual(portal.stdout.readline().strip(), b"serving")
+        self.start()
+        self.assertEqual(portal.stdout.readline().strip(), b"bound CTRL+ALT+space",
+                         "the launcher to ask the desktop for Ctrl+Alt+Space")
+
+        def press():
+            portal.stdin.write(b"activate\n")
+            portal.stdin.flush()
+
+        def focused_launcher():
+            return [v for v in self.desktop.views()
+                    if v.get("name") == "OndrelV1.0" and v.get("focused")]
+
+        wait_until(focused_launcher, "the launcher to have the focus")
+        press()
+        wait_until(lambda: not self.desktop.find_windows("OndrelV1.0"), "the launcher to hide")
+        press()
+        wait_until(focused_launcher, "the launcher to come back with the focus")
+        self.assertNotIn("ondrel --toggle", self.protocol(),
+                         "a key bound by the desktop needs no command of the user's")
         self.assertIsNone(self.ondrel.process.poll(), "the launcher goes on running")
 
 
