@@ -103,12 +103,16 @@ private Q_SLOTS:
             QVERIFY(platform::describe(location).endsWith(
                 u"(the user's own: an installed launcher)"_s));
         // Deciding writes nothing: the write probe leaves no file behind.
-        QCOMPARE(QDir(root.filePath(programDir))
-                     .entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
-                 (desktopEntry.startsWith(programDir + u'/')
-                      ? QStringList{QFileInfo(desktopEntry).fileName()}
-                      : QStringList()) +
-                     (database ? QStringList{u"line.db"_s} : QStringList()));
+        QStringList entries =
+            QDir(root.filePath(programDir))
+                .entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
+        QStringList expected = (desktopEntry.startsWith(programDir + u'/')
+                                    ? QStringList{QFileInfo(desktopEntry).fileName()}
+                                    : QStringList()) +
+                               (database ? QStringList{u"line.db"_s} : QStringList());
+        entries.sort();
+        expected.sort();
+        QCOMPARE(entries, expected);
     }
 
     // A folder in which no file can be made (not even by root): the user's own folder.
