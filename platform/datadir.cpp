@@ -13,9 +13,9 @@ namespace {
 bool isInstalledLayout(const QString& programDir)
 {
 #ifdef Q_OS_WIN
-    // A Windows installation is the portable folder.
-    Q_UNUSED(programDir);
-    return false;
+    // Only the installer puts this file beside the program; an unpacked portable folder has
+    // none, whatever folder it is unpacked into.
+    return QFileInfo::exists(QDir(programDir).filePath(QStringLiteral("ondrel-installed.txt")));
 #else
     const QDir bin(programDir);
     return bin.dirName() == QLatin1String("bin") &&

@@ -25,6 +25,8 @@ struct DataLocation
 // `<prefix>/share/applications`), which many users may share, or its folder cannot be
 // written; then `$XDG_DATA_HOME/ondrel` (by default ~/.local/share/ondrel; on Windows the
 // user's local application data). The folder is not created here.
+// On Windows the standard installation is the installer's: ondrel-installed.txt beside the
+// program, a file that only the installer puts there.
 DataLocation dataLocation(const QString& programDir);
 
 // The user's own data folder, where an installed launcher keeps its data.

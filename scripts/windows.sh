@@ -2,12 +2,16 @@
 # The Windows build, cross-built here with mingw-w64 and tested under Wine.
 #   scripts/windows.sh [all] [ctest arguments]
 #                              install, build the libraries, build the program and its tests,
-#                              run the tests under Wine, make the portable zip
+#                              run the tests under Wine, make the portable zip and the
+#                              installer, and test the installer under Wine
 #   scripts/windows.sh deps    only install and build the libraries
 #   scripts/windows.sh build   ... and build the program and its tests (build-windows/)
 #   scripts/windows.sh test [ctest arguments]
 #                              ... and run the tests under Wine (no zip)
-#   scripts/windows.sh package ... and make the portable folder and its zip (no Wine)
+#   scripts/windows.sh package ... and make the portable folder, its zip and the installer
+#                              (build-windows/ondrel-VERSION-x64.zip and .msi; no Wine)
+#   scripts/windows.sh installer
+#                              package, then test the installer under Wine (no other test)
 #
 # The libraries (Qt, ICU, SQLite, uchardet, libcurl) are built from Debian's own source
 # packages into a cache folder outside the clone, $ONDREL_WINDOWS_CACHE (default
@@ -22,8 +26,8 @@ root=$PWD
 source scripts/packages.sh
 
 stage=${1:-all}
-case $stage in all | deps | build | test | package) ;; *)
-    echo "usage: scripts/windows.sh [all|deps|build|test|package] [ctest arguments]" >&2
+case $stage in all | deps | build | test | package | installer) ;; *)
+    echo "usage: scripts/windows.sh [all|deps|build|test|package|installer] [ctest arguments]" >&2
     exit 2
     ;;
 esac
@@ -53,6 +57,8 @@ packages=(
     # The posix thread model: Qt needs std::thread.
     g++-mingw-w64-x86-64-posix mingw-w64-tools
     wine64 wine
+    # The installer: wixl and wixl-heat.
+    wixl
     cmake ninja-build pkg-config dpkg-dev xz-utils zip python3
     # SQLite's generators run on the build machine; ICU's data tools are Debian's own, of the
     # same ICU version as the source package.
@@ -410,10 +416,13 @@ if [ "$stage" = all ] || [ "$stage" = test ]; then
 fi
 [ "$stage" = test ] && exit 0
 
-# --- the portable folder ----------------------------------------------------------------------
+# --- the portable folder and the installer ---------------------------------------------------
 step "packaging"
+version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build/CMakeCache.txt")
 portable=$build/ondrel-windows
-rm -rf "$portable" "$build/ondrel-windows.zip"
+zip_file=$build/ondrel-$version-x64.zip
+msi_file=$build/ondrel-$version-x64.msi
+rm -rf "$portable" "$build"/ondrel-*-x64.zip "$build"/ondrel-*-x64.msi "$build/msi"
 cmake --install "$build" --prefix "$portable" >/dev/null
 # Without their symbols the DLLs are a third of the size.
 $triple-strip --strip-unneeded "$portable"/*.exe "$portable"/*.dll "$portable"/platforms/*.dll
@@ -424,5 +433,43 @@ for dll in $(dll_closure "$portable/ondrel.exe" "$portable/platforms/qwindows.dl
         exit 1
     fi
 done
-(cd "$build" && zip -qr ondrel-windows.zip ondrel-windows)
-step "made $build/ondrel-windows.zip ($(du -h "$build/ondrel-windows.zip" | cut -f1))"
+(cd "$build" && zip -qr "$zip_file" ondrel-windows)
+step "made $zip_file ($(du -h "$zip_file" | cut -f1))"
+
+# The installer holds every file of the portable folder: wixl-heat lists them all but
+# ondrel.exe, which packaging/windows/ondrel.wxs installs itself beside the installer's marker
+# (the shortcut names it). The icon is the program's hicolor pictures in one .ico.
+msi_work=$build/msi
+mkdir -p "$msi_work"
+python3 packaging/windows/make_ico.py "$msi_work/ondrel.ico" resources/icons/hicolor/*/apps/*.png
+(cd "$portable" && find . -type f ! -path ./ondrel.exe | sed 's|^\./||' | LC_ALL=C sort) |
+    wixl-heat --prefix "" --directory-ref INSTALLDIR --component-group PortableFolder \
+        --var var.SourceDir --win64 >"$msi_work/files.wxs"
+cp packaging/windows/ondrel-installed.txt "$msi_work/"
+# make_msi VERSION OUTPUT: the installer of the portable folder, as version VERSION. wixl finds
+# the files by paths relative to the folder it runs in (an absolute one it does not take).
+make_msi() {
+    (cd "$build" && wixl -a x64 -D Version="$1" -D Win64=yes \
+        -D SourceDir="$(basename "$portable")" -D IconFile=msi/ondrel.ico \
+        -D MarkerFile=msi/ondrel-installed.txt \
+        -o "$2" "$root/packaging/windows/ondrel.wxs" msi/files.wxs)
+}
+make_msi "$version" "$msi_file"
+step "made $msi_file ($(du -h "$msi_file" | cut -f1))"
+[ "$stage" = package ] && exit 0
+
+# --- the installer under Wine ---------------------------------------------------------------
+# Installed, started, upgraded by a newer build of itself, removed: tests/windows/test_msi.py.
+# The newer build is the same folder with the last part of the version raised by one (a third
+# part added when there are two: the installer compares only the first three).
+IFS=. read -r major minor patch _ <<<"$version"
+newer_version=$major.${minor:-0}.$((${patch:-0} + 1))
+make_msi "$newer_version" "$msi_work/ondrel-$newer_version-x64.msi"
+step "testing the installer under Wine"
+env -u DISPLAY ONDREL_MSI="$msi_file" ONDREL_MSI_VERSION="$version" \
+    ONDREL_NEWER_MSI="$msi_work/ondrel-$newer_version-x64.msi" ONDREL_NEWER_MSI_VERSION="$newer_version" \
+    ONDREL_PORTABLE_DIR="$portable" ONDREL_LNKINFO="$build/tests/windows/lnkinfo.exe" \
+    ONDREL_MSI_ICON="$msi_work/ondrel.ico" \
+    ONDREL_WINE_PREFIX_TEMPLATE="$build/wineprefix" PYTHONDONTWRITEBYTECODE=1 \
+    timeout -k 10 600 python3 tests/windows/test_msi.py -v
+step "tested the installer"

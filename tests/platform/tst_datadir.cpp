@@ -1,6 +1,7 @@
 // Tests platform/datadir.cpp.
 // Where the launcher keeps its data: beside the program in a build or portable folder, in the
-// user's own folder for a standard installation or a program folder that cannot be written.
+// user's own folder for a standard installation (on Windows, the installer's folder) or a
+// program folder that cannot be written.
 #include "envoverride.h"
 #include "platform/datadir.h"
 
@@ -20,8 +21,10 @@ class TestDataDir : public QObject
 private Q_SLOTS:
     void locations_data()
     {
-        QTest::addColumn<QString>("programDir");   // relative to a scratch folder
-        QTest::addColumn<QString>("desktopEntry"); // made relative to it, when given
+        QTest::addColumn<QString>("programDir"); // relative to a scratch folder
+        // The file a layout is known by (a desktop entry; on Windows the installer's
+        // ondrel-installed.txt), made relative to the scratch folder when given.
+        QTest::addColumn<QString>("desktopEntry");
         QTest::addColumn<Reason>("reason");
         QTest::addColumn<bool>("database"); // a line.db lies beside the program
 
@@ -31,6 +34,18 @@ private Q_SLOTS:
 #ifdef Q_OS_WIN
         QTest::newRow("bin of a prefix: still portable on Windows")
             << u"prefix/bin"_s << u"prefix/share/applications/ondrel.desktop"_s
+            << Reason::BesideProgram << false;
+        QTest::newRow("installer's folder")
+            << u"Programs/Ondrel"_s << u"Programs/Ondrel/ondrel-installed.txt"_s
+            << Reason::InstalledLayout << false;
+        // An old portable folder copied into the installer's place keeps its data.
+        QTest::newRow("installer's folder with a line.db beside the program")
+            << u"Programs/Ondrel"_s << u"Programs/Ondrel/ondrel-installed.txt"_s
+            << Reason::BesideProgram << true;
+        QTest::newRow("portable folder unpacked where the installer would put it")
+            << u"Programs/Ondrel"_s << QString() << Reason::BesideProgram << false;
+        QTest::newRow("installer's file in the folder above the program")
+            << u"Programs/Ondrel/portable"_s << u"Programs/Ondrel/ondrel-installed.txt"_s
             << Reason::BesideProgram << false;
 #else
         QTest::newRow("standard installation")
@@ -74,17 +89,30 @@ private Q_SLOTS:
         if (reason == Reason::BesideProgram) {
             QCOMPARE(location.folder, root.filePath(programDir));
         } else {
-#ifndef Q_OS_WIN
+#ifdef Q_OS_WIN
+            // The user's local application data, as Windows names it for the user.
+            QCOMPARE(location.folder,
+                     QDir(QDir::fromNativeSeparators(qEnvironmentVariable("LOCALAPPDATA")))
+                         .filePath(u"ondrel"_s));
+#else
             QCOMPARE(location.folder, root.filePath(u"data/ondrel"_s));
 #endif
         }
+        // What --version prints names the layout that chose the folder.
+        if (reason == Reason::InstalledLayout)
+            QVERIFY(platform::describe(location).endsWith(
+                u"(the user's own: an installed launcher)"_s));
         // Deciding writes nothing: the write probe leaves no file behind.
-        QCOMPARE(QDir(root.filePath(programDir))
-                     .entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
-                 (desktopEntry.startsWith(programDir + u'/')
-                      ? QStringList{QFileInfo(desktopEntry).fileName()}
-                      : QStringList()) +
-                     (database ? QStringList{u"line.db"_s} : QStringList()));
+        QStringList entries =
+            QDir(root.filePath(programDir))
+                .entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
+        QStringList expected = (desktopEntry.startsWith(programDir + u'/')
+                                    ? QStringList{QFileInfo(desktopEntry).fileName()}
+                                    : QStringList()) +
+                               (database ? QStringList{u"line.db"_s} : QStringList());
+        entries.sort();
+        expected.sort();
+        QCOMPARE(entries, expected);
     }
 
     // A folder in which no file can be made (not even by root): the user's own folder.
