@@ -42,12 +42,12 @@
     <message>
         <location line="+2"/>
         <source>该快捷键无法使用：需含 Ctrl、Alt 或 Win 键（功能键除外），请换一个。</source>
-        <translation>This shortcut cannot be used: it needs Ctrl, Alt or Win (except function keys). Please choose another.</translation>
+        <translation>Unusable: add Ctrl, Alt or Win (function keys need none). Choose another.</translation>
     </message>
     <message>
         <location line="+6"/>
         <source>此桌面不允许程序设置全局快捷键。请在桌面自己的快捷键设置中添加一个快捷键，运行命令：ondrel --toggle</source>
-        <translation>This desktop lets no program set a global shortcut. Add one in the desktop&apos;s own shortcut settings, running the command: ondrel --toggle</translation>
+        <translation>Not allowed here: set a key in the desktop&apos;s settings to run ondrel --toggle</translation>
     </message>
     <message>
         <location line="+2"/>
@@ -155,7 +155,7 @@ p, li { white-space: pre-wrap; }
     <message>
         <location line="+1"/>
         <source>© 2026 Ondrel 开发组 保留所有权利</source>
-        <translation>© 2026 the Ondrel team, all rights reserved</translation>
+        <translation>© 2026 the Ondrel team</translation>
     </message>
 </context>
 <context>
@@ -558,12 +558,12 @@ p, li { white-space: pre-wrap; }
     <message>
         <location line="+1"/>
         <source>单击打开</source>
-        <translation>One click</translation>
+        <translation>1 click</translation>
     </message>
     <message>
         <location line="+0"/>
         <source>双击打开</source>
-        <translation>Two clicks</translation>
+        <translation>2 clicks</translation>
     </message>
     <message>
         <location line="+1"/>
@@ -573,12 +573,12 @@ p, li { white-space: pre-wrap; }
     <message>
         <location line="+1"/>
         <source>无动作</source>
-        <translation>Nothing</translation>
+        <translation>None</translation>
     </message>
     <message>
         <location line="+0"/>
         <source>最小化</source>
-        <translation>Minimise</translation>
+        <translation>Iconify</translation>
     </message>
     <message>
         <location line="+0"/>
