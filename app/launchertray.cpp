@@ -16,13 +16,13 @@ LauncherTray::LauncherTray(const QIcon& icon, QObject* parent)
     : QObject(parent), m_icon(new QSystemTrayIcon(icon, this)), m_menu(new QMenu)
 {
     m_icon->setToolTip(QStringLiteral("Ondrel"));
-    QAction* showHide = m_menu->addAction(menulabels::ShowHide.toString());
-    m_autostart = m_menu->addAction(menulabels::Autostart.toString());
+    QAction* showHide = m_menu->addAction(menulabels::ShowHide.shown());
+    m_autostart = m_menu->addAction(menulabels::Autostart.shown());
     m_autostart->setCheckable(true);
-    m_shortcut = m_menu->addAction(menulabels::GlobalShortcut.toString());
+    m_shortcut = m_menu->addAction(menulabels::GlobalShortcut.shown());
     m_shortcut->setVisible(false);
     m_menu->addSeparator();
-    QAction* quit = m_menu->addAction(menulabels::Quit.toString());
+    QAction* quit = m_menu->addAction(menulabels::Quit.shown());
     m_icon->setContextMenu(m_menu);
 
     connect(showHide, &QAction::triggered, this, &LauncherTray::toggleRequested);

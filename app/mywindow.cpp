@@ -26,10 +26,12 @@
 #include "widgets/windownotice.h"
 #include "windowplacement.h"
 
+#include <QActionGroup>
 #include <QApplication>
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QKeyEvent>
+#include <QLocale>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QSystemTrayIcon>
@@ -106,6 +108,7 @@ MyWindow::MyWindow()
         entries.append({menulabels::MinimiseToTray, {}, &m_minimiseToTrayAction});
     entries.append({menulabels::AlwaysOnTop, {}, &m_onTopAction});
     popMenu = popup::build(this, entries);
+    addLanguageMenu();
     m_autostartAction->setCheckable(true);
     // Read when the menu opens, not here: a start that never opens it reads no file.
     connect(popMenu, &QMenu::aboutToShow, this, [this] { refreshAutostart(); });
@@ -117,8 +120,7 @@ MyWindow::MyWindow()
     m_onTopAction->setChecked(onTop);
     if (!windowsPlaceThemselves()) {
         m_onTopAction->setEnabled(false);
-        m_onTopAction->setToolTip(
-            QStringLiteral("Wayland 下窗口的层次由合成器决定，程序无法要求置顶"));
+        m_onTopAction->setToolTip(tr("Wayland 下窗口的层次由合成器决定，程序无法要求置顶"));
         popMenu->setToolTipsVisible(true);
     }
     connect(popMenu, &QMenu::triggered, this, &MyWindow::menu_action);
@@ -217,6 +219,54 @@ void MyWindow::setUpTray()
         }
     });
     m_tray->icon()->show();
+}
+
+void MyWindow::addLanguageMenu()
+{
+    m_language = language::stored(*need::mysqlite);
+    m_languageMenu = popMenu->addMenu(menulabels::Language.shown());
+    auto* choices = new QActionGroup(m_languageMenu);
+    const std::pair<menulabels::Label, language::Choice> entries[] = {
+        {menulabels::Chinese, language::Choice::Chinese},
+        {menulabels::English, language::Choice::English},
+        {menulabels::FollowSystem, language::Choice::System}};
+    for (const auto& [label, choice] : entries) {
+        QAction* action = m_languageMenu->addAction(label.shown());
+        action->setCheckable(true);
+        action->setChecked(choice == m_language);
+        action->setData(int(choice));
+        choices->addAction(action);
+    }
+    connect(choices, &QActionGroup::triggered, this, [this](QAction* action) {
+        runGuarded([&] { chooseLanguage(language::Choice(action->data().toInt())); });
+    });
+}
+
+void MyWindow::chooseLanguage(language::Choice choice)
+{
+    const auto checkStored = [this] {
+        const QList<QAction*> actions = m_languageMenu->actions();
+        for (QAction* action : actions)
+            action->setChecked(language::Choice(action->data().toInt()) == m_language);
+    };
+    if (choice == m_language)
+        return;
+    if (need::mysqlite->readOnly()) {
+        checkStored();
+        showNotice(notices::readOnlyChange());
+        return;
+    }
+    if (!runGuarded([choice] {
+            launchoptionsstore::storeChoice(*need::mysqlite, QString::fromUtf16(language::RowName),
+                                            language::valueOf(choice), need::options);
+        })) {
+        checkStored();
+        return;
+    }
+    m_language = choice;
+    // The windows are built in the language in force; the next start builds them in the new one.
+    if (language::resolve(choice, QLocale::system().uiLanguages()) != language::installed())
+        showNotice(language::atNextStart());
 }
 
 void MyWindow::refreshAutostart()
@@ -510,9 +560,9 @@ void MyWindow::menucheck()
 void MyWindow::menu_action(QAction* action)
 {
     const QString text = action->text();
-    if (text == menulabels::NewCategory) {
+    if (text == menulabels::NewCategory.shown()) {
         askName(namerequests::NewCategory);
-    } else if (text == menulabels::PinyinSearch) {
+    } else if (text == menulabels::PinyinSearch.shown()) {
         // The entry has toggled itself; the switch and its row follow, or it toggles back.
         const bool on = action->isChecked();
         if (need::mysqlite->readOnly()) {
@@ -527,13 +577,13 @@ void MyWindow::menu_action(QAction* action)
             return;
         }
         need::pinyinSearch = on;
-    } else if (text == menulabels::About) {
+    } else if (text == menulabels::About.shown()) {
         openChild(fabout.get());
-    } else if (text == menulabels::Sponsor) {
+    } else if (text == menulabels::Sponsor.shown()) {
         openChild(fsupport.get());
-    } else if (text == menulabels::UndoDelete) {
+    } else if (text == menulabels::UndoDelete.shown()) {
         runGuarded([this] { undoDeletion(); });
-    } else if (text == menulabels::AlwaysOnTop) {
+    } else if (text == menulabels::AlwaysOnTop.shown()) {
         const bool on = action->isChecked();
         if (need::mysqlite->readOnly()) {
             action->setChecked(!on);
@@ -549,11 +599,11 @@ void MyWindow::menu_action(QAction* action)
             return;
         }
         setAlwaysOnTop(on);
-    } else if (text == menulabels::Autostart) {
+    } else if (text == menulabels::Autostart.shown()) {
         chooseAutostart(action->isChecked());
-    } else if (text == menulabels::MinimiseToTray) {
+    } else if (text == menulabels::MinimiseToTray.shown()) {
         chooseMinimiseToTray(action->isChecked());
-    } else if (text == menulabels::GlobalShortcut) {
+    } else if (text == menulabels::GlobalShortcut.shown()) {
         openGlobalKeyDialog();
     }
 }
@@ -680,7 +730,7 @@ void MyWindow::askName(const NameRequest& request, QWidget* target)
         showNotice(notices::slotItemKeepsItsName());
         return;
     }
-    show_child(request.mode, request.prompt.toString(), request.placeholder.toString(), target);
+    show_child(request.mode, request.prompt.shown(), request.placeholder.shown(), target);
 }
 
 void MyWindow::confirmclick()

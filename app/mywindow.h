@@ -4,6 +4,7 @@
 #error "app/mywindow.h is a header of the application layer; the layers below it do not include it"
 #endif
 
+#include "app/language.h"
 #include "app/ondemand.h"
 #include "app/undodeletion.h"
 #include "core/item.h"
@@ -228,6 +229,13 @@ private:
     void hideToTray();
     // The tray icon, its menu's wiring and "最小化到托盘"'s stored state.
     void setUpTray();
+    // The main menu's last entry, "语言 / Language", and its three choices.
+    void addLanguageMenu();
+    // One of them was chosen: stored in its config row when it differs from the stored one
+    // (or the checks go back), in force at the next start.
+    void chooseLanguage(language::Choice choice);
+    QMenu* m_languageMenu = nullptr;
+    language::Choice m_language = language::Choice::System; // as stored
     GlobalKeyChoice* m_globalKey = nullptr;
     // The dialog's confirm: the key tried, stored and the dialog closed, or shown what failed.
     void chooseGlobalKey(const QKeySequence& key);

@@ -5,6 +5,7 @@
 #include "core/runguarded.h"
 #include "dailybackup.h"
 #include "globalkeychoice.h"
+#include "language.h"
 #include "mywindow.h"
 #include "need.h"
 #include "platform/autostart.h"
@@ -16,7 +17,9 @@
 #include "storage/mysqlite.h"
 
 #include <QApplication>
+#include <QCoreApplication>
 #include <QDir>
+#include <QLocale>
 #include <QMessageBox>
 #include <cstdio>
 #include <exception>
@@ -40,8 +43,10 @@ int startupFailed(int argc, char** argv, const QString& reason)
         std::unique_ptr<QApplication> owned;
         if (!QApplication::instance())
             owned = std::make_unique<QApplication>(argc, argv);
-        QMessageBox::critical(nullptr, QStringLiteral("Ondrel"),
-                              QStringLiteral("无法打开数据库，程序无法启动。\n%1").arg(reason));
+        QMessageBox::critical(
+            nullptr, QStringLiteral("Ondrel"),
+            QCoreApplication::translate("startup", "无法打开数据库，程序无法启动。\n%1")
+                .arg(reason));
     }
     return 1;
 }
@@ -196,6 +201,10 @@ int ondrelMain(int argc, char** argv, const std::function<void(QWidget&)>& befor
                      folderName.constData(), problem.constData());
         break;
     }
+
+    // Before any window: each is built in the language in force.
+    language::install(
+        language::resolve(language::stored(*need::mysqlite), QLocale::system().uiLanguages()));
 
     std::unique_ptr<MyWindow> window;
     try {

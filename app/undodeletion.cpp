@@ -2,6 +2,7 @@
 
 #include "storage/mysqlite.h"
 
+#include <QCoreApplication>
 #include <QDebug>
 #include <exception>
 
@@ -46,17 +47,18 @@ std::optional<UndoDeletion::Entry> UndoDeletion::restoreNewest(MySqlite& databas
     } catch (const std::exception& e) {
         const QString reason = QString::fromUtf8(e.what());
         qWarning().noquote() << reason;
-        whyNot = QStringLiteral("无法写入 line.db：") + reason;
+        whyNot = QCoreApplication::translate("UndoDeletion", "无法写入 line.db：") + reason;
         return std::nullopt;
     }
     switch (outcome) {
     case MySqlite::Restore::Done:
         return m_entries.takeLast();
     case MySqlite::Restore::IdTaken:
-        whyNot = QStringLiteral("它原来的编号 %1 已被另一条记录占用").arg(id);
+        whyNot = QCoreApplication::translate("UndoDeletion", "它原来的编号 %1 已被另一条记录占用")
+                     .arg(id);
         break;
     case MySqlite::Restore::SlotTaken:
-        whyNot = QStringLiteral("这个快速启动位已放了另一个项目");
+        whyNot = QCoreApplication::translate("UndoDeletion", "这个快速启动位已放了另一个项目");
         break;
     }
     return std::nullopt;

@@ -35,13 +35,13 @@ QKeySequence defaultKey()
 Fkey::Fkey() : ChildWindow(Kind::Dialog)
 {
     setObjectName(QStringLiteral("keyForm"));
-    setWindowTitle(QStringLiteral("全局快捷键"));
+    setWindowTitle(tr("全局快捷键"));
     auto* surface = new QWidget(this);
     auto* layout = new QVBoxLayout(surface);
-    auto* title = new QLabel(QStringLiteral("全局快捷键"), surface);
+    auto* title = new QLabel(tr("全局快捷键"), surface);
     title->setObjectName(QStringLiteral("keyTitle"));
     title->setAlignment(Qt::AlignCenter);
-    keyOn = new QCheckBox(QStringLiteral("启用全局快捷键"), surface);
+    keyOn = new QCheckBox(tr("启用全局快捷键"), surface);
     keyOn->setObjectName(QStringLiteral("keyOn"));
     keyEdit = new QKeySequenceEdit(surface);
     keyEdit->setObjectName(QStringLiteral("keyEdit"));
@@ -50,10 +50,10 @@ Fkey::Fkey() : ChildWindow(Kind::Dialog)
     keyStatus->setObjectName(QStringLiteral("keyStatus"));
     keyStatus->setWordWrap(true);
     keyStatus->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    Button_confirm = new QPushButton(QStringLiteral("确定"), surface);
+    Button_confirm = new QPushButton(tr("确定"), surface);
     Button_confirm->setObjectName(QStringLiteral("Button_confirm"));
     Button_confirm->setMinimumHeight(32);
-    Button_cancel = new QPushButton(QStringLiteral("取消"), surface);
+    Button_cancel = new QPushButton(tr("取消"), surface);
     Button_cancel->setObjectName(QStringLiteral("Button_cancel"));
     Button_cancel->setMinimumHeight(32);
     auto* buttons = new QHBoxLayout;
@@ -104,27 +104,26 @@ QString Fkey::outcomeText(Outcome outcome, bool wayland, const QString& boundNam
     switch (outcome) {
     case Outcome::Held:
         if (!boundName.isEmpty())
-            return QStringLiteral("桌面已绑定快捷键 %1，在任何窗口中按下都可显示或隐藏本程序。")
-                .arg(boundName);
-        return QStringLiteral("快捷键已生效，在任何窗口中按下都可显示或隐藏本程序。");
+            return tr("桌面已绑定快捷键 %1，在任何窗口中按下都可显示或隐藏本程序。").arg(boundName);
+        return tr("快捷键已生效，在任何窗口中按下都可显示或隐藏本程序。");
     case Outcome::Pending:
-        return QStringLiteral("正在等待桌面确认该快捷键…");
+        return tr("正在等待桌面确认该快捷键…");
     case Outcome::Refused:
-        return QStringLiteral("桌面没有绑定该快捷键，请换一个，或在桌面的快捷键设置中查看。");
+        return tr("桌面没有绑定该快捷键，请换一个，或在桌面的快捷键设置中查看。");
     case Outcome::Off:
-        return QStringLiteral("全局快捷键已关闭。");
+        return tr("全局快捷键已关闭。");
     case Outcome::TakenByAnother:
-        return QStringLiteral("该快捷键已被其他程序占用，请换一个。");
+        return tr("该快捷键已被其他程序占用，请换一个。");
     case Outcome::NotAKey:
-        return QStringLiteral("该快捷键无法使用：需含 Ctrl、Alt 或 Win 键（功能键除外），"
-                              "请换一个。");
+        return tr("该快捷键无法使用：需含 Ctrl、Alt 或 Win 键（功能键除外），"
+                  "请换一个。");
     case Outcome::NotAvailable:
         break;
     }
     if (wayland)
-        return QStringLiteral("此桌面不允许程序设置全局快捷键。请在桌面自己的快捷键设置中"
-                              "添加一个快捷键，运行命令：ondrel --toggle");
-    return QStringLiteral("此系统不支持全局快捷键。");
+        return tr("此桌面不允许程序设置全局快捷键。请在桌面自己的快捷键设置中"
+                  "添加一个快捷键，运行命令：ondrel --toggle");
+    return tr("此系统不支持全局快捷键。");
 }
 
 void Fkey::keyPressEvent(QKeyEvent* event)

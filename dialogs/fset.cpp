@@ -51,10 +51,10 @@ void Fset::iniRadioButton()
 void Fset::sureclick()
 {
     if (m_db.readOnly()) {
-        QMessageBox box(QMessageBox::Warning, QStringLiteral("错误提示"),
-                        notices::readOnlyChange() + QStringLiteral("设置没有保存。"),
-                        QMessageBox::NoButton, this);
-        box.addButton(QStringLiteral("返回"), QMessageBox::AcceptRole);
+        QMessageBox box(QMessageBox::Warning, tr("错误提示"),
+                        notices::readOnlyChange() + tr("设置没有保存。"), QMessageBox::NoButton,
+                        this);
+        box.addButton(tr("返回"), QMessageBox::AcceptRole);
         messagebox::exec(box);
         return;
     }

@@ -1,6 +1,7 @@
 #include "messagebox.h"
 
 #include <QAbstractButton>
+#include <QCoreApplication>
 
 namespace messagebox {
 
@@ -40,7 +41,7 @@ void warn(QWidget* parent, const QString& title, const QString& text)
 {
     QMessageBox box(QMessageBox::Warning, title, text, QMessageBox::NoButton, parent);
     box.setTextFormat(Qt::PlainText);
-    box.addButton(QStringLiteral("返回"), QMessageBox::AcceptRole);
+    box.addButton(QCoreApplication::translate("messagebox", "返回"), QMessageBox::AcceptRole);
     exec(box);
 }
 
@@ -48,14 +49,14 @@ void warn(QWidget* parent, const QString& title, const QString& text)
 
 void launchFailed(QWidget* parent, const QString& target, const QString& reason)
 {
-    warn(parent, QStringLiteral("打开失败"),
-         QStringLiteral("无法打开：%1\n%2").arg(target, reason));
+    warn(parent, QCoreApplication::translate("messagebox", "打开失败"),
+         QCoreApplication::translate("messagebox", "无法打开：%1\n%2").arg(target, reason));
 }
 
 void undoFailed(QWidget* parent, const QString& name, const QString& reason)
 {
-    warn(parent, QStringLiteral("撤销失败"),
-         QStringLiteral("无法撤销删除：%1\n%2").arg(name, reason));
+    warn(parent, QCoreApplication::translate("messagebox", "撤销失败"),
+         QCoreApplication::translate("messagebox", "无法撤销删除：%1\n%2").arg(name, reason));
 }
 
 } // namespace messagebox

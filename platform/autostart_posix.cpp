@@ -3,6 +3,7 @@
 #include "desktopentry.h"
 #include "smallfile.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -68,21 +69,24 @@ bool Autostart::setOn(bool on, QString* error) const
         if (!named || !sameProgram(*named, m_program))
             return true;
         if (!QFile::remove(path))
-            return fail(QStringLiteral("无法删除 %1").arg(shown));
+            return fail(QCoreApplication::translate("autostart", "无法删除 %1").arg(shown));
         return true;
     }
     const std::optional<QByteArray> entry = autostartEntry(m_program);
     if (!entry)
-        return fail(QStringLiteral("程序的路径含有换行，无法写入开机启动文件"));
+        return fail(
+            QCoreApplication::translate("autostart", "程序的路径含有换行，无法写入开机启动文件"));
     if (!QDir().mkpath(m_place))
-        return fail(QStringLiteral("无法创建文件夹 %1").arg(QDir::toNativeSeparators(m_place)));
+        return fail(QCoreApplication::translate("autostart", "无法创建文件夹 %1")
+                        .arg(QDir::toNativeSeparators(m_place)));
     // A link there is replaced by a file of its own (some startup editors break on links), and
     // never written through: its target may be anything.
     if (QFileInfo(path).isSymLink() && !QFile::remove(path))
-        return fail(QStringLiteral("无法替换 %1").arg(shown));
+        return fail(QCoreApplication::translate("autostart", "无法替换 %1").arg(shown));
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly) || file.write(*entry) != entry->size() || !file.commit())
-        return fail(QStringLiteral("无法写入 %1：%2").arg(shown, file.errorString()));
+        return fail(QCoreApplication::translate("autostart", "无法写入 %1：%2")
+                        .arg(shown, file.errorString()));
     return true;
 }
 

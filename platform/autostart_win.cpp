@@ -1,5 +1,6 @@
 #include "autostart.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QSettings>
 
@@ -43,7 +44,7 @@ bool Autostart::setOn(bool on, QString* error) const
     run.sync();
     if (run.status() != QSettings::NoError) {
         if (error)
-            *error = QStringLiteral("无法写入注册表 %1").arg(m_place);
+            *error = QCoreApplication::translate("autostart", "无法写入注册表 %1").arg(m_place);
         return false;
     }
     return true;

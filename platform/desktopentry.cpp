@@ -1,4 +1,5 @@
 #include "desktopentry.h"
+#include <QCoreApplication>
 
 namespace platform {
 
@@ -229,11 +230,11 @@ std::optional<EntryCommand> entryCommand(const DesktopEntry& entry, const QStrin
 
     std::optional<QStringList> words = splitExec(entry.value(QStringLiteral("Exec")));
     if (!words)
-        return fail(QStringLiteral("启动器文件的 Exec 无法使用"));
+        return fail(QCoreApplication::translate("desktopentry", "启动器文件的 Exec 无法使用"));
     const QString name = words->takeFirst();
     const QString program = locate(name);
     if (program.isEmpty())
-        return fail(QStringLiteral("找不到程序 ") + name);
+        return fail(QCoreApplication::translate("desktopentry", "找不到程序 ") + name);
 
     // The key is a boolean: "true" or "false". Older entries wrote 1 and 0.
     const QString terminal = entry.value(QStringLiteral("Terminal")).trimmed();
@@ -247,7 +248,7 @@ std::optional<EntryCommand> entryCommand(const DesktopEntry& entry, const QStrin
     if (emulator.isEmpty())
         emulator = findProgram(fallback);
     if (emulator.isEmpty())
-        return fail(QStringLiteral("找不到终端程序 ") +
+        return fail(QCoreApplication::translate("desktopentry", "找不到终端程序 ") +
                     (terminalVariable.isEmpty() ? fallback : terminalVariable));
     return EntryCommand{emulator, QStringList{QStringLiteral("-e"), program} + *words};
 }

@@ -213,7 +213,7 @@ void PortalKey::bind()
 {
     PortalShortcut shortcut;
     shortcut.id = QString::fromLatin1(ShortcutId);
-    shortcut.properties.insert(QStringLiteral("description"), QStringLiteral("显示或隐藏 Ondrel"));
+    shortcut.properties.insert(QStringLiteral("description"), tr("显示或隐藏 Ondrel"));
     const QString trigger = triggerOf(m_wanted);
     if (!trigger.isEmpty())
         shortcut.properties.insert(QStringLiteral("preferred_trigger"), trigger);

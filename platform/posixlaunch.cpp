@@ -5,6 +5,7 @@
 #include "launchfailure.h"
 #include "smallfile.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -41,16 +42,20 @@ constexpr int HandOverMs = 2000;
 QString openerReason(int exitCode, QProcess::ExitStatus status, const QString& target)
 {
     if (status != QProcess::NormalExit)
-        return startReason(target) + QStringLiteral("（xdg-open 异常结束）");
+        return startReason(target) +
+               QCoreApplication::translate("posixlaunch", "（xdg-open 异常结束）");
     switch (exitCode) {
     case 2:
         return missingReason(target);
     case 3: // "no method available": no application for this type, or no desktop at all
-        return startReason(target) + QStringLiteral("（没有可以打开它的程序）");
+        return startReason(target) +
+               QCoreApplication::translate("posixlaunch", "（没有可以打开它的程序）");
     case 4:
-        return startReason(target) + QStringLiteral("（打开它的程序未能启动）");
+        return startReason(target) +
+               QCoreApplication::translate("posixlaunch", "（打开它的程序未能启动）");
     default:
-        return startReason(target) + QStringLiteral("（xdg-open 结束代码 %1）").arg(exitCode);
+        return startReason(target) +
+               QCoreApplication::translate("posixlaunch", "（xdg-open 结束代码 %1）").arg(exitCode);
     }
 }
 
@@ -118,8 +123,9 @@ bool isTrustedEntry(const QFileInfo& info)
 LaunchResult launchDesktopEntry(const QFileInfo& info, const QString& target)
 {
     if (!isTrustedEntry(info))
-        return LaunchResult::failed(startReason(target) +
-                                    QStringLiteral("（启动器文件没有执行权限）"));
+        return LaunchResult::failed(
+            startReason(target) +
+            QCoreApplication::translate("posixlaunch", "（启动器文件没有执行权限）"));
     const QString path = info.absoluteFilePath();
     const auto bytes = readSmallFile(path, MaxDesktopEntrySize);
     const auto entry = bytes ? DesktopEntry::parse(*bytes) : std::nullopt;
@@ -141,8 +147,8 @@ LaunchResult launchDesktopEntry(const QFileInfo& info, const QString& target)
         *entry, qEnvironmentVariable("TERMINAL"),
         [](const QString& name) { return QStandardPaths::findExecutable(name); }, &why);
     if (!command)
-        return LaunchResult::failed(startReason(target) + QStringLiteral("（") + why +
-                                    QStringLiteral("）"));
+        return LaunchResult::failed(startReason(target) +
+                                    QCoreApplication::translate("posixlaunch", "（%1）").arg(why));
     // Desktops start menu entries in the home folder unless the entry names its own.
     QString workingDir = entry->value(QStringLiteral("Path"));
     if (workingDir.isEmpty() || !QFileInfo(workingDir).isDir())

@@ -11,6 +11,7 @@
 #include "winelink.h"
 #include "winepath.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QLocale>
@@ -32,9 +33,9 @@ public:
     {
         const QFileInfo info(path);
         if (!info.exists())
-            throw OndrelError(QStringLiteral("找不到文件：") + path);
+            throw OndrelError(QCoreApplication::translate("shell", "找不到文件：") + path);
         if (!info.isReadable())
-            throw OndrelError(QStringLiteral("无法读取：") + path);
+            throw OndrelError(QCoreApplication::translate("shell", "无法读取：") + path);
         prepareIconTheme();
 
         FileIcon result;
@@ -42,7 +43,7 @@ public:
         if (info.isFile() && info.fileName().endsWith(QLatin1String(".desktop"))) {
             const auto bytes = readSmallFile(path, MaxDesktopEntrySize);
             if (!bytes)
-                throw OndrelError(QStringLiteral("无法读取：") + path);
+                throw OndrelError(QCoreApplication::translate("shell", "无法读取：") + path);
             if (const auto entry = DesktopEntry::parse(*bytes)) {
                 const QString locale = QLocale().name();
                 const QString name = entry->localizedValue(QStringLiteral("Name"), locale);
@@ -56,7 +57,7 @@ public:
         if (result.icon.isNull())
             result.icon = typeIcon(info);
         if (result.icon.isNull())
-            throw OndrelError(QStringLiteral("没有图标：") + path);
+            throw OndrelError(QCoreApplication::translate("shell", "没有图标：") + path);
         return result;
     }
 
@@ -66,10 +67,10 @@ public:
     {
         const auto bytes = readSmallFile(path, MaxShellLinkSize);
         if (!bytes)
-            throw OndrelError(QStringLiteral("无法读取快捷方式：") + path);
+            throw OndrelError(QCoreApplication::translate("shell", "无法读取快捷方式：") + path);
         const auto link = parseShellLink(*bytes);
         if (!link)
-            throw OndrelError(QStringLiteral("不是快捷方式：") + path);
+            throw OndrelError(QCoreApplication::translate("shell", "不是快捷方式：") + path);
         return resolveThroughWine(*link, winePrefixFromEnvironment(), qEnvironmentVariable("USER"),
                                   QLocale());
     }

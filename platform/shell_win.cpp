@@ -15,6 +15,7 @@
 #include <shobjidl.h>
 #include <windows.h>
 
+#include <QCoreApplication>
 #include <optional>
 
 namespace platform {
@@ -149,18 +150,18 @@ public:
         IdList item;
         const HRESULT parsed = SHParseDisplayName(wide(native), nullptr, &item.pidl, 0, nullptr);
         if (FAILED(parsed) || !item.pidl)
-            throw OndrelError(QStringLiteral("找不到文件：") + path);
+            throw OndrelError(QCoreApplication::translate("shell", "找不到文件：") + path);
         SHFILEINFOW info = {};
         if (!SHGetFileInfoW(reinterpret_cast<LPCWSTR>(item.pidl), 0, &info, sizeof info,
                             FileInfoFlags))
-            throw OndrelError(QStringLiteral("没有图标：") + path);
+            throw OndrelError(QCoreApplication::translate("shell", "没有图标：") + path);
         IconHandle icon{info.hIcon};
         if (!icon.icon)
-            throw OndrelError(QStringLiteral("没有图标：") + path);
+            throw OndrelError(QCoreApplication::translate("shell", "没有图标：") + path);
         FileIcon result;
         result.icon = iconPixels(icon.icon);
         if (result.icon.isNull())
-            throw OndrelError(QStringLiteral("没有图标：") + path);
+            throw OndrelError(QCoreApplication::translate("shell", "没有图标：") + path);
         result.displayName = QString::fromWCharArray(info.szDisplayName);
         if (result.displayName.isEmpty())
             result.displayName = QFileInfo(path).fileName();
@@ -173,12 +174,12 @@ public:
         ComPtr<IShellLinkW> link;
         if (FAILED(CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER, IID_IShellLinkW,
                                     reinterpret_cast<void**>(&link.p))))
-            throw OndrelError(QStringLiteral("无法读取快捷方式：") + path);
+            throw OndrelError(QCoreApplication::translate("shell", "无法读取快捷方式：") + path);
         ComPtr<IPersistFile> file;
         if (FAILED(link->QueryInterface(IID_IPersistFile, reinterpret_cast<void**>(&file.p))))
-            throw OndrelError(QStringLiteral("无法读取快捷方式：") + path);
+            throw OndrelError(QCoreApplication::translate("shell", "无法读取快捷方式：") + path);
         if (FAILED(file->Load(wide(QDir::toNativeSeparators(path)), STGM_READ)))
-            throw OndrelError(QStringLiteral("不是快捷方式：") + path);
+            throw OndrelError(QCoreApplication::translate("shell", "不是快捷方式：") + path);
         // The ID list first: the path the link stores as text loses every character outside
         // the ANSI code page.
         IdList target;

@@ -13,6 +13,9 @@ source scripts/packages.sh
 packages=(
     g++ cmake ninja-build pkg-config
     qt6-base-dev qt6-base-dev-tools
+    # The interface's languages: Qt's own Chinese texts (qtbase_zh_CN.qm, embedded at build
+    # time), lupdate and lrelease, and the CMake package that runs lrelease.
+    qt6-translations-l10n qt6-l10n-tools qt6-tools-dev
     # Icons of themes and desktop entries are often SVG only; Qt reads them through the
     # plug-ins in this package (the build itself does not link Qt Svg).
     libqt6svg6

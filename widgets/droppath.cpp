@@ -3,6 +3,7 @@
 #include "core/runguarded.h"
 #include "platform/shell.h"
 
+#include <QCoreApplication>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QMimeData>
@@ -75,23 +76,24 @@ QString notStoredReason(NotStored why)
 {
     switch (why) {
     case NotStored::NothingNamed:
-        return QStringLiteral("拖入的不是文件、文件夹或以 http:// 或 https:// 开头的网址");
+        return QCoreApplication::translate(
+            "droppath", "拖入的不是文件、文件夹或以 http:// 或 https:// 开头的网址");
     case NotStored::ShortcutToNothing:
-        return QStringLiteral("快捷方式没有指向文件或文件夹");
+        return QCoreApplication::translate("droppath", "快捷方式没有指向文件或文件夹");
     case NotStored::ShortcutUnreadable:
-        return QStringLiteral("读不出快捷方式指向哪里");
+        return QCoreApplication::translate("droppath", "读不出快捷方式指向哪里");
     case NotStored::PageUnreachable:
-        return QStringLiteral("打不开这个网页");
+        return QCoreApplication::translate("droppath", "打不开这个网页");
     case NotStored::PageWithoutTitle:
-        return QStringLiteral("网页没有标题");
+        return QCoreApplication::translate("droppath", "网页没有标题");
     case NotStored::NoIcon:
-        return QStringLiteral("读不到文件的图标");
+        return QCoreApplication::translate("droppath", "读不到文件的图标");
     case NotStored::NotSaved:
-        return QStringLiteral("无法写入 line.db");
+        return QCoreApplication::translate("droppath", "无法写入 line.db");
     case NotStored::OneItemPerSlot:
-        return QStringLiteral("每个快速启动位只能放一个项目");
+        return QCoreApplication::translate("droppath", "每个快速启动位只能放一个项目");
     case NotStored::ReadOnly:
-        return QStringLiteral("line.db 是只读的");
+        return QCoreApplication::translate("droppath", "line.db 是只读的");
     }
     return {};
 }
@@ -107,13 +109,16 @@ QString dropNotice(int stored, const std::vector<NotStored>& refused)
         if (!reasons.contains(reason))
             reasons.append(reason);
     }
-    const QString why = reasons.join(QStringLiteral("；"));
+    const QString why = reasons.join(QCoreApplication::translate("droppath", "；"));
     const int count = int(refused.size());
     if (stored > 0)
-        return QStringLiteral("已添加 %1 项，%2 项未添加：%3").arg(stored).arg(count).arg(why);
+        return QCoreApplication::translate("droppath", "已添加 %1 项，%2 项未添加：%3")
+            .arg(stored)
+            .arg(count)
+            .arg(why);
     if (count > 1)
-        return QStringLiteral("%1 项都未添加：%2").arg(count).arg(why);
-    return QStringLiteral("未添加：%1").arg(why);
+        return QCoreApplication::translate("droppath", "%1 项都未添加：%2").arg(count).arg(why);
+    return QCoreApplication::translate("droppath", "未添加：%1").arg(why);
 }
 
 void receiveDrop(QDropEvent* event, const DropIntake& intake, const DropContainer& container,

@@ -133,13 +133,13 @@ void line::on_context_menu(const QPoint& pos)
 void line::menu_action(QAction* action)
 {
     const QString text = action->text();
-    if (text == menulabels::RenameCategory) {
+    if (text == menulabels::RenameCategory.shown()) {
         if (m_context->askName)
             m_context->askName(namerequests::RenameCategory, this);
-    } else if (text == menulabels::NewCategory) {
+    } else if (text == menulabels::NewCategory.shown()) {
         if (m_context->askName)
             m_context->askName(namerequests::NewCategory, nullptr);
-    } else if (text == menulabels::DeleteCategory) {
+    } else if (text == menulabels::DeleteCategory.shown()) {
         deleteCategory();
     }
 }
@@ -154,10 +154,9 @@ void line::deleteCategory()
     runGuarded([this] {
         MySqlite& database = *m_context->database;
         if (database.SelectLineNextCount(int(ID)) > 0) {
-            QMessageBox box(QMessageBox::Critical, QStringLiteral("错误提示"),
-                            QStringLiteral("该栏目内容不为空，不允许删除。"), QMessageBox::NoButton,
-                            this);
-            box.addButton(QStringLiteral("返回"), QMessageBox::AcceptRole);
+            QMessageBox box(QMessageBox::Critical, tr("错误提示"),
+                            tr("该栏目内容不为空，不允许删除。"), QMessageBox::NoButton, this);
+            box.addButton(tr("返回"), QMessageBox::AcceptRole);
             messagebox::exec(box);
             return;
         }

@@ -260,13 +260,13 @@ void myQLabel::on_context_menu(const QPoint& pos)
 void myQLabel::menu_action(QAction* action)
 {
     const QString text = action->text();
-    if (text == menulabels::RenameItem) {
+    if (text == menulabels::RenameItem.shown()) {
         const WidgetContext* given = context();
         if (given && given->askName)
             given->askName(namerequests::RenameItem, this);
-    } else if (text == menulabels::DeleteItem) {
+    } else if (text == menulabels::DeleteItem.shown()) {
         deleteItem();
-    } else if (text == menulabels::Cancel) {
+    } else if (text == menulabels::Cancel.shown()) {
         hide();
         show();
     }

@@ -27,7 +27,7 @@ QMenu* build(QWidget* owner, const QList<MenuEntry>& entries)
             continue;
         }
         auto* action = new QAction(owner);
-        action->setIconText(entry.label.toString());
+        action->setIconText(entry.label.shown());
         if (!entry.icon.isEmpty())
             action->setIcon(QIcon(entry.icon));
         menu->addAction(action);

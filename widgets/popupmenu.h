@@ -1,9 +1,10 @@
 #pragma once
 
+#include "menulabels.h"
+
 #include <QList>
 #include <QPoint>
 #include <QString>
-#include <QStringView>
 
 class QAction;
 class QMenu;
@@ -14,7 +15,7 @@ class QWidget;
 // owner keeps (to check it, say) names where the action goes.
 struct MenuEntry
 {
-    QStringView label;
+    menulabels::Label label;
     QString icon;
     QAction** made = nullptr;
 };
@@ -22,7 +23,8 @@ struct MenuEntry
 namespace popup {
 
 // A parentless menu built from `entries`. Each action is parented to `owner` and carries the
-// label as its icon text (and so as its text); the caller owns the menu.
+// label in the interface's language as its icon text (and so as its text); the caller owns the
+// menu.
 QMenu* build(QWidget* owner, const QList<MenuEntry>& entries);
 
 // Runs `menu` modally with its top-left corner at `globalPos`. A test may have queued an

@@ -4,6 +4,7 @@
 #include "windowfixture.h"
 
 #include <QAction>
+#include <QActionGroup>
 #include <QContextMenuEvent>
 #include <QIcon>
 #include <QMenu>
@@ -593,7 +594,7 @@ private Q_SLOTS:
         QVERIFY(!w->popMenu->parent());
         const QList<QAction*> actions = w->popMenu->actions();
         // Without a tray (the offscreen platform has none) "最小化到托盘" is not offered.
-        QCOMPARE(actions.size(), 10);
+        QCOMPARE(actions.size(), 11);
         QVERIFY(actions.at(3)->isSeparator());
         QVERIFY(actions.at(5)->isSeparator());
         const struct
@@ -613,6 +614,20 @@ private Q_SLOTS:
         QVERIFY(actions.at(2)->isChecked());
         QVERIFY(!actions.at(7)->isChecked());
         QVERIFY(!actions.at(9)->isChecked());
+        // The last entry opens the language choices, "跟随系统" checked for a file without the
+        // row; one choice alone is checked at a time.
+        const QMenu* languages = actions.at(10)->menu();
+        QVERIFY(languages);
+        QCOMPARE(actions.at(10)->text(), u"语言 / Language"_s);
+        const QList<QAction*> choices = languages->actions();
+        QCOMPARE(choices.size(), 3);
+        const QString choiceLabels[] = {u"简体中文"_s, u"English"_s, u"跟随系统"_s};
+        for (int i = 0; i < 3; ++i) {
+            QCOMPARE(choices.at(i)->text(), choiceLabels[i]);
+            QVERIFY(choices.at(i)->isCheckable());
+            QCOMPARE(choices.at(i)->isChecked(), i == 2);
+            QVERIFY(choices.at(i)->actionGroup() && choices.at(i)->actionGroup()->isExclusive());
+        }
         for (const auto& entry : entries) {
             const QAction* action = actions.at(entry.index);
             QCOMPARE(action->text(), entry.label);

@@ -242,6 +242,7 @@ void TestUnwritable::everyChangeIsRefusedWhileLineDbIsReadOnly_data()
     QTest::newRow("minimise to the tray switched") << u"minimise to tray"_s << u"notice"_s;
     QTest::newRow("the settings confirmed") << u"settings"_s << u"box"_s;
     QTest::newRow("kept on top") << u"on top"_s << u"notice"_s;
+    QTest::newRow("another language chosen") << u"language"_s << u"notice"_s;
     // Moved, it stands where it was put for this session; the window said at start that
     // nothing is kept.
     QTest::newRow("the window dragged") << u"move"_s << u"nothing"_s;
@@ -302,6 +303,11 @@ void TestUnwritable::everyChangeIsRefusedWhileLineDbIsReadOnly()
         ui::chooseFromMainMenu(w, u"窗口置顶"_s);
         QVERIFY(!w->alwaysOnTopAction()->isChecked());
         QVERIFY(!w->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+    } else if (change == u"language"_s) {
+        const QList<QAction*> choices = w->popMenu->actions().last()->menu()->actions();
+        choices.at(1)->trigger();
+        QVERIFY(!choices.at(1)->isChecked());
+        QVERIFY(choices.at(2)->isChecked());
     } else if (change == u"move"_s) {
         w->systemMove = [] { return false; };
         const QPoint start = w->pos();

@@ -367,7 +367,7 @@ private Q_SLOTS:
         const qint64 id = doomed->sub.ID;
         QSignalSpy deleted(pane, &line_next::itemDeleted);
 
-        chooseFromContextMenu(doomed, menulabels::DeleteItem);
+        chooseFromContextMenu(doomed, menulabels::DeleteItem.toString());
 
         QCOMPARE(deleted.size(), 1);
         // The row as it was stored, and where its tile stood.
@@ -390,7 +390,7 @@ private Q_SLOTS:
         QVERIFY(f->dropItemTable());
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression(u"no such table"_s));
 
-        chooseFromContextMenu(tile, menulabels::DeleteItem);
+        chooseFromContextMenu(tile, menulabels::DeleteItem.toString());
 
         QCOMPARE(deleted.size(), 0);
         QCOMPARE(f->fixedPage->tileCount(), 1);
@@ -468,7 +468,7 @@ private Q_SLOTS:
             f->db->InsertTableLineNext(u"stored"_s, 1, QString(), ItemType::File, u"/opt/a"_s);
         QSignalSpy deleted(header, &line::categoryDeleted);
 
-        chooseFromContextMenu(header, menulabels::DeleteCategory);
+        chooseFromContextMenu(header, menulabels::DeleteCategory.toString());
 
         QCOMPARE(deleted.size(), holdsAnItem ? 0 : 1);
         if (!holdsAnItem)

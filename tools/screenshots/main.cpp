@@ -1,5 +1,6 @@
 // Draws the documentation screenshots: the main window with a few items and each dialog,
 // rendered offscreen from a throw-away program directory. Usage: ondrel_screenshots OUTDIR
+#include "app/language.h"
 #include "app/mywindow.h"
 #include "app/need.h"
 #include "app/startup.h"
@@ -80,6 +81,19 @@ int main(int argc, char** argv)
     app.processEvents();
     ok = save(window.fsupport, out + QStringLiteral("/support.png")) && ok;
     window.fsupport->close();
+    window.hide();
     need::myshow = nullptr;
+
+    // The same window in English, the settings open over it.
+    language::install(language::Ui::English);
+    {
+        MyWindow english;
+        need::myshow = &english;
+        english.show();
+        need::arr_line.value(3)->pushButton_down->click();
+        app.processEvents();
+        ok = save(&english, out + QStringLiteral("/english.png")) && ok;
+        need::myshow = nullptr;
+    }
     return ok ? 0 : 1;
 }
