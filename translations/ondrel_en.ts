@@ -25,9 +25,24 @@
         <translation>Cancel</translation>
     </message>
     <message>
-        <location line="+48"/>
+        <location line="+51"/>
+        <source>桌面已绑定快捷键 %1，在任何窗口中按下都可显示或隐藏本程序。</source>
+        <translation>The desktop bound %1: press it in any window to show or hide the launcher.</translation>
+    </message>
+    <message>
+        <location line="+1"/>
         <source>快捷键已生效，在任何窗口中按下都可显示或隐藏本程序。</source>
         <translation>The shortcut works: press it in any window to show or hide the launcher.</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>正在等待桌面确认该快捷键…</source>
+        <translation>Waiting for the desktop to confirm the shortcut…</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>桌面没有绑定该快捷键，请换一个，或在桌面的快捷键设置中查看。</source>
+        <translation>The desktop bound no shortcut: try another, or see its shortcut settings.</translation>
     </message>
     <message>
         <location line="+2"/>
@@ -508,6 +523,14 @@ p, li { white-space: pre-wrap; }
         <location line="+7"/>
         <source>快速启动位的项目以位置为名，不能改名。</source>
         <translation>A quick-launch slot&apos;s item is named after its place: it cannot be renamed.</translation>
+    </message>
+</context>
+<context>
+    <name>platform::PortalKey</name>
+    <message>
+        <location filename="../platform/globalkey_portal.cpp" line="+216"/>
+        <source>显示或隐藏 Ondrel</source>
+        <translation>Show or hide Ondrel</translation>
     </message>
 </context>
 <context>
