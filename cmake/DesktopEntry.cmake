@@ -6,6 +6,11 @@
 #   ONDREL_ENTRY_ICON      the icon file relative to the prefix, or empty for the theme's icon
 #   ONDREL_ENTRY_ID        the application ID, the theme icon's name
 #   ONDREL_ENTRY_OUTPUT    the file to write
+# and optionally, for an upgrade of an installation made before the entry took the
+# application ID's name:
+#   ONDREL_ENTRY_OLDER        that installation's entry: removed when it runs the same program
+#   ONDREL_ENTRY_OLDER_ICONS  its icons, removed with it
+# (else the desktop's menu would list the launcher twice).
 #
 # A desktop entry's values are read in two steps: first the string escapes (a backslash is
 # written "\\"), then, in Exec, the command-line rules: an argument in double quotes with '"',
@@ -46,3 +51,11 @@ string(REPLACE "@EXEC@" "${exec}" entry "${entry}")
 string(REPLACE "@ICON@" "${icon}" entry "${entry}")
 file(WRITE "${ONDREL_ENTRY_OUTPUT}" "${entry}")
 message(STATUS "Installing: ${ONDREL_ENTRY_OUTPUT}")
+
+if(ONDREL_ENTRY_OLDER AND EXISTS "${ONDREL_ENTRY_OLDER}")
+    file(STRINGS "${ONDREL_ENTRY_OLDER}" older_exec REGEX "^Exec=")
+    if(older_exec STREQUAL "Exec=${exec}")
+        file(REMOVE "${ONDREL_ENTRY_OLDER}" ${ONDREL_ENTRY_OLDER_ICONS})
+        message(STATUS "Removed the older entry: ${ONDREL_ENTRY_OLDER}")
+    endif()
+endif()

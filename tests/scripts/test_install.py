@@ -216,6 +216,34 @@ class StandardInstallation(unittest.TestCase):
         for option in options:
             self.assertTrue(option.replace("-", "\\-") in page, "the page lacks " + option)
 
+    def test_upgrade_over_an_entry_of_the_older_name(self):
+        # Installations made before the entry took the application ID's name carry
+        # ondrel.desktop and ondrel.png icons: an upgrade removes them when they run this
+        # program, lest the menu list it twice, and leaves another program's entry alone.
+        applications = os.path.join(self.prefix, "share", "applications")
+        entry = os.path.join(applications, APP_ID + ".desktop")
+        older = os.path.join(applications, "ondrel.desktop")
+        older_icons = [os.path.join(self.prefix, "share", "icons", "hicolor", "%dx%d" % (s, s),
+                                    "apps", "ondrel.png") for s in ICON_SIZES]
+        with open(entry, encoding="utf-8") as f:
+            ours = f.read().replace("Icon=" + APP_ID, "Icon=ondrel")
+        another = ours.replace('/bin/ondrel"\n', '/bin/ondrel-other"\n')
+        self.assertNotEqual(another, ours)
+        env = user_env(self.home)
+        for text, removed in ((another, False), (ours, True)):
+            with self.subTest(removed=removed):
+                with open(older, "w", encoding="utf-8") as f:
+                    f.write(text)
+                for icon in older_icons:
+                    shutil.copy(os.path.join(os.path.dirname(icon), APP_ID + ".png"), icon)
+                install(self.prefix)
+                self.assertEqual(os.path.exists(older), not removed)
+                self.assertEqual([os.path.exists(i) for i in older_icons],
+                                 [not removed] * len(older_icons))
+                self.assertTrue(os.path.isfile(entry))
+                result = run([self.program, "--version"], env)
+                self.assertIn("(the user's own: an installed launcher)", result.stdout)
+
     def test_help_prints_and_ends(self):
         result = run([self.program, "--help"], user_env(self.home))
         self.assertTrue(result.stdout.startswith(
