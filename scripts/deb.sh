@@ -49,8 +49,9 @@ deb=$(realpath "${debs[0]}")
 echo "deb: $(basename "$deb"), $(stat -c %s "$deb") bytes"
 
 echo "deb: lintian"
-# As root lintian warns about itself on stderr; that is not about the package.
-lintian --fail-on error,warning --display-info "$deb" 2>/dev/null || fail "lintian failed"
+# As root lintian warns about itself on stderr; that line is not about the package.
+lintian --fail-on error,warning --display-info "$deb" 2> >(grep -v "running with root privileges" >&2) ||
+    fail "lintian failed"
 
 echo "deb: appstreamcli validate"
 dpkg-deb -x "$deb" "$work/contents"
