@@ -65,6 +65,12 @@ echo "deb: apt-get install $(basename "$deb")"
 DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "$deb" >"$work/apt.log" ||
     { cat "$work/apt.log"; fail "apt-get install failed"; }
 dpkg -L ondrel | sort >"$work/files"
+for path in /usr/bin/ondrel /usr/share/applications/org.ondrel.Ondrel.desktop \
+    /usr/share/icons/hicolor/256x256/apps/org.ondrel.Ondrel.png \
+    /usr/share/metainfo/org.ondrel.Ondrel.metainfo.xml /usr/share/man/man1/ondrel.1.gz \
+    /usr/share/doc/ondrel/copyright /usr/share/doc/ondrel/changelog.Debian.gz; do
+    grep -qxF "$path" "$work/files" && [ -f "$path" ] || fail "the package does not install $path"
+done
 version=$(dpkg-query -W -f='${Version}' ondrel)
 version=${version%-*}
 
