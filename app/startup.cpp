@@ -163,6 +163,9 @@ int ondrelMain(int argc, char** argv, const std::function<void(QWidget&)>& befor
     platform::prepareQtEnvironment(platform::programDirectory());
 
     QApplication app(argc, argv);
+    // The application ID: the desktop entry's name, which Wayland compositors and desktop
+    // portals match the running window to.
+    QGuiApplication::setDesktopFileName(QStringLiteral("org.ondrel.Ondrel"));
     // Stored picture paths ("./skn/images/...") are relative to the data folder.
     QDir::setCurrent(dataFolder);
 

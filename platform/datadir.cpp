@@ -17,9 +17,17 @@ bool isInstalledLayout(const QString& programDir)
     // none, whatever folder it is unpacked into.
     return QFileInfo::exists(QDir(programDir).filePath(QStringLiteral("ondrel-installed.txt")));
 #else
+    // The entry is named by the application ID; installations made before it was chosen
+    // carry ondrel.desktop, and their users' data stays in their own folder.
     const QDir bin(programDir);
-    return bin.dirName() == QLatin1String("bin") &&
-           QFileInfo::exists(bin.filePath(QStringLiteral("../share/applications/ondrel.desktop")));
+    if (bin.dirName() != QLatin1String("bin"))
+        return false;
+    for (const char* entry : {"../share/applications/org.ondrel.Ondrel.desktop",
+                              "../share/applications/ondrel.desktop"}) {
+        if (QFileInfo::exists(bin.filePath(QLatin1String(entry))))
+            return true;
+    }
+    return false;
 #endif
 }
 

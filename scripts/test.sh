@@ -2,18 +2,21 @@
 # Installs what is missing, builds, and runs every test, in lanes, each timed:
 #   1. set-up and build: packages installed when missing, build/ (or $ONDREL_BUILD_DIR) built;
 #   2. the test suite through ctest there;
-#   3. the fuzz smoke pass: clang installed when missing, every fuzz target for 15 s
+#   3. the Debian package: built from build/, checked by lintian, appstreamcli and
+#      desktop-file-validate, installed, used, removed and installed again with apt-get, as
+#      root (scripts/deb.sh);
+#   4. the fuzz smoke pass: clang installed when missing, every fuzz target for 15 s
 #      (build-fuzz/);
-#   4. the Windows build: its libraries built once into a cache outside the clone, the program
+#   5. the Windows build: its libraries built once into a cache outside the clone, the program
 #      and its tests cross-built with mingw-w64 (build-windows/), the tests run under Wine, the
 #      portable zip made (scripts/windows.sh);
-#   5. the test suite again under AddressSanitizer and UndefinedBehaviorSanitizer
+#   6. the test suite again under AddressSanitizer and UndefinedBehaviorSanitizer
 #      (build-asan/; the end-to-end tests on a real X server left out).
 # Every lane runs even when another failed (the suite only when its build succeeded); the exit
 # status is non-zero when any lane failed. A table of the lanes' times ends the output.
 #   scripts/test.sh [ctest arguments]           every lane; ctest arguments (-R name, -L label,
-#                                               ...) go to every run of a suite: lanes 2, 4
-#                                               and 5
+#                                               ...) go to every run of a suite: lanes 2, 5
+#                                               and 6
 #   scripts/test.sh --quick [ctest arguments]   lanes 1 and 2 only
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -62,6 +65,12 @@ else
     skip "test suite" "nothing to test without a build"
 fi
 if ((!quick)); then
+    # Packs what the build lane built; needs the end-to-end helpers of that build.
+    if [ "${results[0]}" = passed ]; then
+        lane "Debian package" scripts/deb.sh
+    else
+        skip "Debian package" "nothing to pack without a build"
+    fi
     lane "fuzz smoke pass" scripts/fuzz.sh 15
     # After the native build: the Windows end-to-end test drags from a native X11 program.
     lane "Windows build under Wine" scripts/windows.sh all "$@"

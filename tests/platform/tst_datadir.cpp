@@ -30,10 +30,11 @@ private Q_SLOTS:
 
         QTest::newRow("build folder") << u"build"_s << QString() << Reason::BesideProgram << false;
         QTest::newRow("portable folder with its desktop entry beside it")
-            << u"ondrel"_s << u"ondrel/ondrel.desktop"_s << Reason::BesideProgram << false;
+            << u"ondrel"_s << u"ondrel/org.ondrel.Ondrel.desktop"_s << Reason::BesideProgram
+            << false;
 #ifdef Q_OS_WIN
         QTest::newRow("bin of a prefix: still portable on Windows")
-            << u"prefix/bin"_s << u"prefix/share/applications/ondrel.desktop"_s
+            << u"prefix/bin"_s << u"prefix/share/applications/org.ondrel.Ondrel.desktop"_s
             << Reason::BesideProgram << false;
         QTest::newRow("installer's folder")
             << u"Programs/Ondrel"_s << u"Programs/Ondrel/ondrel-installed.txt"_s
@@ -49,17 +50,24 @@ private Q_SLOTS:
             << Reason::BesideProgram << false;
 #else
         QTest::newRow("standard installation")
+            << u"prefix/bin"_s << u"prefix/share/applications/org.ondrel.Ondrel.desktop"_s
+            << Reason::InstalledLayout << false;
+        // Installed before the entry took the application ID's name: its data stays put.
+        QTest::newRow("standard installation made with the entry's older name")
             << u"prefix/bin"_s << u"prefix/share/applications/ondrel.desktop"_s
             << Reason::InstalledLayout << false;
+        QTest::newRow("an entry of another program in the prefix")
+            << u"prefix/bin"_s << u"prefix/share/applications/org.ondrel.Other.desktop"_s
+            << Reason::BesideProgram << false;
         // The user's data is where it is, whatever the layout says.
         QTest::newRow("standard installation with a line.db beside the program")
-            << u"prefix/bin"_s << u"prefix/share/applications/ondrel.desktop"_s
+            << u"prefix/bin"_s << u"prefix/share/applications/org.ondrel.Ondrel.desktop"_s
             << Reason::BesideProgram << true;
 #endif
         QTest::newRow("a bin folder that is no installation")
             << u"tools/bin"_s << QString() << Reason::BesideProgram << false;
         QTest::newRow("an installation's entry, but the program is not in its bin")
-            << u"prefix/libexec"_s << u"prefix/share/applications/ondrel.desktop"_s
+            << u"prefix/libexec"_s << u"prefix/share/applications/org.ondrel.Ondrel.desktop"_s
             << Reason::BesideProgram << false;
     }
     void locations()

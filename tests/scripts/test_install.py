@@ -1,26 +1,34 @@
 #!/usr/bin/env python3
-# Tests app/CMakeLists.txt's install rules, resources/ondrel.desktop.in and platform/datadir.cpp.
+# Tests app/CMakeLists.txt's install rules, resources/ondrel.desktop.in, resources/ondrel.1.in,
+# resources/org.ondrel.Ondrel.metainfo.xml.in and platform/datadir.cpp.
 """The launcher installed for real, from this ctest run's build folder.
 
     ONDREL_TEST_SOURCE_DIR=... ONDREL_TEST_BINARY_DIR=... python3 test_install.py -v
 
 `cmake --install` into prefixes whose names hold blanks, '%', '$', quotes and a backquote: the
-standard layout (bin/, the desktop entry in share/applications, the icon in the hicolor theme),
-every file in the install manifest, a desktop entry that desktop-file-validate accepts and whose
+standard layout (bin/, the desktop entry in share/applications, the icon in the hicolor theme,
+the metainfo and the manual page, all but the program and its page named by the application
+ID), every file in the install manifest, a desktop entry that desktop-file-validate accepts and whose
 Exec names the installed program exactly. The installed program keeps its data in the user's
 own folder ($XDG_DATA_HOME/ondrel, by default ~/.local/share/ondrel), which an upgrade leaves
 alone; the program in its build folder keeps it beside itself.
 """
 
+import gzip
 import os
+import re
 import shutil
 import subprocess
 import tempfile
 import time
 import unittest
+from xml.etree import ElementTree
 
 SOURCE_DIR = os.environ.get("ONDREL_TEST_SOURCE_DIR", "")
 BINARY_DIR = os.environ.get("ONDREL_TEST_BINARY_DIR", "")
+VERSION = os.environ.get("ONDREL_TEST_VERSION", "")
+APP_ID = "org.ondrel.Ondrel"
+XML_LANG = "{http://www.w3.org/XML/1998/namespace}lang"
 ICON_SIZES = [16, 24, 32, 48, 64, 128, 256]
 HOSTILE = 'pre fix %a $b "q" `c`'
 
@@ -124,10 +132,12 @@ class StandardInstallation(unittest.TestCase):
         self.program = os.path.join(self.prefix, "bin", "ondrel")
 
     def test_files_and_manifest(self):
-        entry = os.path.join(self.prefix, "share", "applications", "ondrel.desktop")
-        expected = [self.program, entry] + [
+        entry = os.path.join(self.prefix, "share", "applications", APP_ID + ".desktop")
+        metainfo = os.path.join(self.prefix, "share", "metainfo", APP_ID + ".metainfo.xml")
+        manual = os.path.join(self.prefix, "share", "man", "man1", "ondrel.1.gz")
+        expected = [self.program, entry, metainfo, manual] + [
             os.path.join(self.prefix, "share", "icons", "hicolor", "%dx%d" % (s, s), "apps",
-                         "ondrel.png") for s in ICON_SIZES]
+                         APP_ID + ".png") for s in ICON_SIZES]
         for path in expected:
             self.assertTrue(os.path.isfile(path), path)
         installed = sorted(os.path.join(d, f) for d, _, files in os.walk(self.prefix)
@@ -137,7 +147,7 @@ class StandardInstallation(unittest.TestCase):
         # Each icon is square at the size of its folder (PNG header: width, height).
         for size in ICON_SIZES:
             path = os.path.join(self.prefix, "share", "icons", "hicolor", "%dx%d" % (size, size),
-                                "apps", "ondrel.png")
+                                "apps", APP_ID + ".png")
             with open(path, "rb") as f:
                 header = f.read(24)
             self.assertEqual(header[:8], b"\x89PNG\r\n\x1a\n")
@@ -145,14 +155,14 @@ class StandardInstallation(unittest.TestCase):
                               int.from_bytes(header[20:24], "big")), (size, size), path)
 
     def test_desktop_entry_names_the_program(self):
-        entry = os.path.join(self.prefix, "share", "applications", "ondrel.desktop")
+        entry = os.path.join(self.prefix, "share", "applications", APP_ID + ".desktop")
         if not shutil.which("desktop-file-validate"):
             self.fail("desktop-file-validate is missing (package desktop-file-utils)")
         result = run(["desktop-file-validate", entry], check=False)
         self.assertEqual((result.returncode, result.stdout + result.stderr), (0, ""))
         values = desktop_values(entry)
         self.assertEqual(exec_arguments(values["Exec"]), [self.program])
-        self.assertEqual(values["Icon"], "ondrel")
+        self.assertEqual(values["Icon"], APP_ID)
 
     def test_data_lives_in_the_users_folder_and_survives_an_upgrade(self):
         # --version says where, and the program puts line.db there, not beside itself.
@@ -162,8 +172,8 @@ class StandardInstallation(unittest.TestCase):
             with self.subTest(XDG_DATA_HOME=data_home):
                 env = user_env(self.home, data_home)
                 result = run([self.program, "--version"], env)
-                self.assertEqual(result.stdout, "Ondrel 1.0\ndata: %s (the user's own: an "
-                                 "installed launcher)\n" % folder)
+                self.assertEqual(result.stdout, "Ondrel %s\ndata: %s (the user's own: an "
+                                 "installed launcher)\n" % (VERSION, folder))
                 process = subprocess.Popen([self.program, "ignored", "-x"], env=env,
                                            cwd=self.tmp, stdin=subprocess.DEVNULL,
                                            stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
@@ -181,6 +191,59 @@ class StandardInstallation(unittest.TestCase):
         with open(database, "rb") as f:
             self.assertEqual(f.read(), before, "an upgrade keeps the user's data")
 
+    def test_metainfo_and_manual_page_follow_the_program(self):
+        metainfo = os.path.join(self.prefix, "share", "metainfo", APP_ID + ".metainfo.xml")
+        if not shutil.which("appstreamcli"):
+            self.fail("appstreamcli is missing (package appstream)")
+        result = run(["appstreamcli", "validate", "--no-net", metainfo], check=False)
+        self.assertEqual(result.returncode, 0, result.stdout + result.stderr)
+        self.assertNotRegex(result.stdout, r"(?m)^[EW]:", "no error and no warning")
+        root = ElementTree.parse(metainfo).getroot()
+        self.assertEqual(root.findtext("id"), APP_ID)
+        self.assertEqual(root.findtext("launchable"), APP_ID + ".desktop")
+        self.assertEqual([r.get("version") for r in root.iter("release")], [VERSION])
+        summaries = {s.get(XML_LANG) for s in root.findall("summary")}
+        self.assertEqual(summaries, {None, "zh_CN"}, "English and Chinese")
+
+        with gzip.open(os.path.join(self.prefix, "share", "man", "man1", "ondrel.1.gz"),
+                       "rt", encoding="utf-8") as f:
+            page = f.read()
+        self.assertIn('"Ondrel %s"' % VERSION, page.splitlines()[0])
+        # Every option --help names is in the page, so that the page cannot fall behind.
+        usage = run([self.program, "--help"], user_env(self.home)).stdout
+        options = sorted(set(re.findall(r"(?m)^  (--[a-z]+)", usage)))
+        self.assertIn("--restore", options)
+        for option in options:
+            self.assertTrue(option.replace("-", "\\-") in page, "the page lacks " + option)
+
+    def test_upgrade_over_an_entry_of_the_older_name(self):
+        # Installations made before the entry took the application ID's name carry
+        # ondrel.desktop and ondrel.png icons: an upgrade removes them when they run this
+        # program, lest the menu list it twice, and leaves another program's entry alone.
+        applications = os.path.join(self.prefix, "share", "applications")
+        entry = os.path.join(applications, APP_ID + ".desktop")
+        older = os.path.join(applications, "ondrel.desktop")
+        older_icons = [os.path.join(self.prefix, "share", "icons", "hicolor", "%dx%d" % (s, s),
+                                    "apps", "ondrel.png") for s in ICON_SIZES]
+        with open(entry, encoding="utf-8") as f:
+            ours = f.read().replace("Icon=" + APP_ID, "Icon=ondrel")
+        another = ours.replace('/bin/ondrel"\n', '/bin/ondrel-other"\n')
+        self.assertNotEqual(another, ours)
+        env = user_env(self.home)
+        for text, removed in ((another, False), (ours, True)):
+            with self.subTest(removed=removed):
+                with open(older, "w", encoding="utf-8") as f:
+                    f.write(text)
+                for icon in older_icons:
+                    shutil.copy(os.path.join(os.path.dirname(icon), APP_ID + ".png"), icon)
+                install(self.prefix)
+                self.assertEqual(os.path.exists(older), not removed)
+                self.assertEqual([os.path.exists(i) for i in older_icons],
+                                 [not removed] * len(older_icons))
+                self.assertTrue(os.path.isfile(entry))
+                result = run([self.program, "--version"], env)
+                self.assertIn("(the user's own: an installed launcher)", result.stdout)
+
     def test_help_prints_and_ends(self):
         result = run([self.program, "--help"], user_env(self.home))
         self.assertTrue(result.stdout.startswith(
@@ -194,11 +257,12 @@ class BuildFolder(unittest.TestCase):
     def test_data_lives_beside_the_program(self):
         with tempfile.TemporaryDirectory(prefix="ondrel-home-") as home:
             result = run([os.path.join(BINARY_DIR, "ondrel"), "--version"], user_env(home))
-        self.assertEqual(result.stdout, "Ondrel 1.0\ndata: %s (beside the program)\n"
-                         % os.path.realpath(BINARY_DIR))
+        self.assertEqual(result.stdout, "Ondrel %s\ndata: %s (beside the program)\n"
+                         % (VERSION, os.path.realpath(BINARY_DIR)))
 
 
 if __name__ == "__main__":
-    if not SOURCE_DIR or not BINARY_DIR:
-        raise SystemExit("set ONDREL_TEST_SOURCE_DIR and ONDREL_TEST_BINARY_DIR (see CMakeLists.txt)")
+    if not SOURCE_DIR or not BINARY_DIR or not VERSION:
+        raise SystemExit("set ONDREL_TEST_SOURCE_DIR, ONDREL_TEST_BINARY_DIR and "
+                         "ONDREL_TEST_VERSION (see CMakeLists.txt)")
     unittest.main()
