@@ -208,7 +208,9 @@ class Desktop:
         self.env = {key: value for key, value in os.environ.items()
                     if key.lower() not in ("http_proxy", "https_proxy", "all_proxy", "no_proxy",
                                            "session_manager", "dbus_session_bus_address",
-                                           "qt_qpa_platformtheme", "wayland_display")}
+                                           "qt_qpa_platformtheme", "wayland_display",
+                                           # the interface's language follows it first
+                                           "language")}
         self.env.update({"DISPLAY": self.display, "QT_QPA_PLATFORM": "xcb",
                          "XDG_RUNTIME_DIR": runtime, "TMPDIR": temporary, "LC_ALL": "C.UTF-8",
                          "NO_PROXY": "*", "no_proxy": "*"})

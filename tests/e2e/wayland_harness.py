@@ -173,7 +173,7 @@ class WaylandDesktop(Desktop):
                     if key.lower() not in ("http_proxy", "https_proxy", "all_proxy", "no_proxy",
                                            "session_manager", "dbus_session_bus_address",
                                            "qt_qpa_platformtheme", "display", "wayland_display",
-                                           "wayland_socket", "xdg_session_type", "swaysock")}
+                                           "wayland_socket", "xdg_session_type", "swaysock", "language")}
         self.env.update({"WAYLAND_DISPLAY": self.socket_path, "QT_QPA_PLATFORM": "wayland",
                          "XDG_RUNTIME_DIR": own_runtime, "TMPDIR": temporary,
                          "LC_ALL": "C.UTF-8", "NO_PROXY": "*", "no_proxy": "*"})
