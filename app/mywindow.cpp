@@ -75,6 +75,7 @@ MyWindow::MyWindow()
     // ends in the same state either way.
     // Kept above the others from the start, the flag is set with the frameless one, for the same
     // reason.
+    installAccessibility();
     const bool onTop = windowsPlaceThemselves() && storedAlwaysOnTop();
     setWindowFlags(Qt::FramelessWindowHint | (onTop ? Qt::WindowStaysOnTopHint : Qt::Widget));
     pushButton1 = new QPushButton;
@@ -83,6 +84,7 @@ MyWindow::MyWindow()
     ctrol = NameMode::None;
     installEventFilter(this);
     setupUi(this);
+    nameControls();
     // A window whose smallest and largest sizes are equal keeps its size under a tiling
     // compositor too, which floats it instead of stretching it over the screen.
     setFixedSize(size());
@@ -164,6 +166,7 @@ WidgetContext MyWindow::widgetContext()
         askName(request, target);
     };
     context.navigator = this;
+    context.containerName = [this](qint64 cid) { return containerName(cid); };
     return context;
 }
 
