@@ -32,12 +32,11 @@ def _enter_session():
 _enter_session()
 
 import sqlite3  # noqa: E402
-import tempfile  # noqa: E402
 import traceback  # noqa: E402
 import unittest  # noqa: E402
 
-from e2e_harness import (ARTIFACTS, Desktop, E2EFailure, Launcher, missing_tools,  # noqa: E402
-                         stop, wait_until)
+from e2e_harness import ARTIFACTS, E2EFailure, missing_tools, stop, wait_until  # noqa: E402
+from test_e2e import Scenario  # noqa: E402
 
 try:
     import pyatspi
@@ -104,16 +103,12 @@ class FocusEvents:
             raise E2EFailure("timed out waiting for the focus on %s" % what)
 
 
-class ScreenReader(unittest.TestCase):
+class ScreenReader(Scenario):
     """A launcher with a program, a file, a folder and a web address in its first category and
     a file in the first slot, read through AT-SPI."""
 
     def setUp(self):
-        self.workdir = tempfile.mkdtemp(prefix="ondrel-a11y-")
-        self.addCleanup(shutil.rmtree, self.workdir, ignore_errors=True)
-        self.desktop = Desktop(self.workdir)
-        self.addCleanup(self._keep_artifacts)
-        self.ondrel = Launcher(self.desktop, self.workdir)
+        super().setUp()
         self.ondrel.env.update({"DBUS_SESSION_BUS_ADDRESS": os.environ["DBUS_SESSION_BUS_ADDRESS"],
                                 "QT_LINUX_ACCESSIBILITY_ALWAYS_ON": "1"})
         # A first start makes line.db; what it holds is then written as the drops would.
@@ -136,6 +131,8 @@ class ScreenReader(unittest.TestCase):
         connection.close()
         self.ondrel.start()
         self.app = wait_until(self._application, "the launcher on the accessibility bus")
+        # Run before the scenario's own clean-up, which ends the launcher.
+        self.addCleanup(self._keep_tree)
         self.focus = FocusEvents()
         self.addCleanup(self.focus.close)
 
@@ -145,26 +142,19 @@ class ScreenReader(unittest.TestCase):
                 return app
         return None
 
-    def _keep_artifacts(self):
-        name = self.id().split(".", 1)[-1]
+    def _keep_tree(self):
+        """Keeps the tree as the scenario left it beside its screenshot and logs."""
         os.makedirs(ARTIFACTS, exist_ok=True)
         try:
-            with open(os.path.join(ARTIFACTS, name + ".tree.txt"), "w", encoding="utf-8") as f:
+            with open(os.path.join(ARTIFACTS, self.id().split(".", 1)[-1] + ".tree.txt"), "w",
+                      encoding="utf-8") as f:
                 f.write(self.tree())
         except Exception:
             traceback.print_exc()
-        self.desktop.close()
-        for log in os.listdir(self.workdir):
-            if log.endswith(".log"):
-                shutil.copy(os.path.join(self.workdir, log),
-                            os.path.join(ARTIFACTS, "%s.%s" % (name, log)))
 
     def tree(self):
         """The application's tree as text, one node a line, indented by depth."""
-        app = getattr(self, "app", None)
-        if app is None:
-            return "(the launcher never showed on the accessibility bus)\n"
-        return "".join("  " * depth + describe(node) + "\n" for node, depth in walk(app))
+        return "".join("  " * depth + describe(node) + "\n" for node, depth in walk(self.app))
 
     def nodes(self):
         return [node for node, _ in walk(self.app)]
