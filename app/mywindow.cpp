@@ -69,13 +69,13 @@ MyWindow::MyWindow()
       }),
       autostart(QCoreApplication::applicationFilePath())
 {
+    installAccessibility();
     // Step order matters: the panes go into layouts that setupUi makes, and the flags are reloaded
     // last. The frameless flag is set first rather than after the contents are built: replacing the
     // flags of a finished window re-creates it and styles every widget in it again. The window
     // ends in the same state either way.
     // Kept above the others from the start, the flag is set with the frameless one, for the same
     // reason.
-    installAccessibility();
     const bool onTop = windowsPlaceThemselves() && storedAlwaysOnTop();
     setWindowFlags(Qt::FramelessWindowHint | (onTop ? Qt::WindowStaysOnTopHint : Qt::Widget));
     pushButton1 = new QPushButton;
