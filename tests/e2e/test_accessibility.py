@@ -66,18 +66,21 @@ def walk(node, depth=0):
             yield from walk(child, depth + 1)
 
 
-class FocusEvents:
-    """The objects that got the focus, as the registry reports them to a screen reader."""
+class Events:
+    """The objects that events of one kind came from (their role, name and description), as
+    the registry reports them to a screen reader: "object:state-changed:focused" for the focus
+    (only those that set the state), "object:property-change:accessible-name" for a new name."""
 
-    def __init__(self):
+    def __init__(self, kind):
+        self.kind = kind
         self.events = []
-        pyatspi.Registry.registerEventListener(self._on_focus, "object:state-changed:focused")
+        pyatspi.Registry.registerEventListener(self._on_event, kind)
 
     def close(self):
-        pyatspi.Registry.deregisterEventListener(self._on_focus, "object:state-changed:focused")
+        pyatspi.Registry.deregisterEventListener(self._on_event, self.kind)
 
-    def _on_focus(self, event):
-        if event.detail1:
+    def _on_event(self, event):
+        if event.detail1 or not self.kind.startswith("object:state-changed:"):
             source = event.source
             self.events.append((source.getRoleName(), source.name, source.description))
 
@@ -88,7 +91,7 @@ class FocusEvents:
             context.iteration(False)
 
     def wait_for(self, what, match):
-        """Waits for a focus event whose (role, name, description) `match` accepts; returns it.
+        """Waits for an event whose (role, name, description) `match` accepts; returns it.
         Events before it are dropped."""
         def found():
             self.pump()
@@ -100,7 +103,7 @@ class FocusEvents:
         try:
             return wait_until(found, what, interval=0.02)
         except E2EFailure:
-            raise E2EFailure("timed out waiting for the focus on %s" % what)
+            raise E2EFailure("timed out waiting for %s from %s" % (self.kind, what))
 
 
 class ScreenReader(Scenario):
@@ -133,8 +136,10 @@ class ScreenReader(Scenario):
         self.app = wait_until(self._application, "the launcher on the accessibility bus")
         # Run before the scenario's own clean-up, which ends the launcher.
         self.addCleanup(self._keep_tree)
-        self.focus = FocusEvents()
+        self.focus = Events("object:state-changed:focused")
         self.addCleanup(self.focus.close)
+        self.renamed = Events("object:property-change:accessible-name")
+        self.addCleanup(self.renamed.close)
 
     def _application(self):
         for app in pyatspi.Registry.getDesktop(0):
@@ -206,9 +211,12 @@ class ScreenReader(Scenario):
         self.focus.wait_for("the first header",
                             lambda e: e[:2] == ("push button", "常用软件，4 项，已收起"))
         self.desktop.keys("Return")
-        # Opened, the focused title is read again with its new state.
-        header = self.wait_named("push button", "常用软件，4 项，已展开")
-        wait_until(lambda: header.getState().contains(pyatspi.STATE_EXPANDED), "expanded state")
+        # Opened, the focused title tells the reader its new name, which says so. (Qt 6.4's
+        # bridge passes on no change of the expanded state; the state is right when read.)
+        opened = ("push button", "常用软件，4 项，已展开", "")
+        self.renamed.wait_for("the opened header", lambda e: e == opened)
+        header = self.named(*opened[:2])
+        self.assertTrue(header.getState().contains(pyatspi.STATE_EXPANDED))
         # Down to the tiles, one by one, each a button named by its item and read with its
         # kind and category.
         self.desktop.keys("Down")
@@ -236,7 +244,8 @@ class ScreenReader(Scenario):
         self.ondrel.click(self.ondrel.layout.search_box)
         self.desktop.type_text("说明")
         self.ondrel.click(self.ondrel.layout.search_button)
-        self.wait_named("filler", "搜索结果：1 项")
+        self.renamed.wait_for("the results page", lambda e: e[1] == "搜索结果：1 项")
+        self.named("filler", "搜索结果：1 项")
         result = self.wait_named("push button", "说明")
         self.assertEqual(result.description, "文件，常用软件")
 
