@@ -226,6 +226,15 @@ class ScreenReader(Scenario):
                                   ("示例网站", "网址，常用软件")]:
             self.desktop.keys("Right")
             self.focus.wait_for(name, lambda e, n=name, d=description: e == ("push button", n, d))
+        # The tile's menu, which is no child of the application in the tree: the reader
+        # follows it by the focus alone, from the first entry that Down marks (the menu opens
+        # with none marked, as it shows), and back to the tile when it closes.
+        self.desktop.keys("Menu", "Down")
+        self.focus.wait_for("the tile's menu", lambda e: e[:2] == ("menu item", "修改名称"))
+        self.desktop.keys("Down")
+        self.focus.wait_for("the menu's next entry", lambda e: e[:2] == ("menu item", "删除"))
+        self.desktop.keys("Escape")
+        self.focus.wait_for("the tile again", lambda e: e[:2] == ("push button", "示例网站"))
         # Escape goes back to the search box, and the reader with it.
         self.desktop.keys("Escape")
         self.focus.wait_for("the search box again", lambda e: e[:2] == ("text", "搜索"))
