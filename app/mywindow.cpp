@@ -71,6 +71,7 @@ MyWindow::MyWindow()
       }),
       autostart(QCoreApplication::applicationFilePath())
 {
+    installAccessibility();
     // Step order matters: the panes go into layouts that setupUi makes, and the flags are reloaded
     // last. The frameless flag is set first rather than after the contents are built: replacing the
     // flags of a finished window re-creates it and styles every widget in it again. The window
@@ -85,6 +86,7 @@ MyWindow::MyWindow()
     ctrol = NameMode::None;
     installEventFilter(this);
     setupUi(this);
+    nameControls();
     // A window whose smallest and largest sizes are equal keeps its size under a tiling
     // compositor too, which floats it instead of stretching it over the screen.
     setFixedSize(size());
@@ -166,6 +168,7 @@ WidgetContext MyWindow::widgetContext()
         askName(request, target);
     };
     context.navigator = this;
+    context.containerName = [this](qint64 cid) { return containerName(cid); };
     return context;
 }
 

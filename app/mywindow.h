@@ -180,6 +180,17 @@ private:
 
     // What the rows, panes, tiles and slots are built with.
     WidgetContext widgetContext();
+    // Installs what a screen reader reads the tiles, headers and tabs through; before the form
+    // is built, since Qt keeps the first interface it makes for a widget.
+    static void installAccessibility();
+    // The names a screen reader reads for the controls that show only a picture.
+    void nameControls();
+    // Page tab `index` (0 to 3) as read out.
+    static QString tabName(int index);
+    // A category's name or a fixed page's tab, for a search result's tile.
+    QString containerName(qint64 cid) const;
+    // The search page is read with the count of its results.
+    void nameSearchResults(int count);
     // Tells the user, over the bottom of the pages, why a drop stored nothing.
     void showNotice(const QString& text);
     // A tile opened its item: the after-open action of the launch options.

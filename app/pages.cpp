@@ -90,6 +90,7 @@ void MyWindow::showSearchResults()
         }
         pane->replaceTiles(found);
     });
+    nameSearchResults(pane->tileCount());
 }
 
 void MyWindow::fitPageToItsTiles()

@@ -38,6 +38,9 @@ packages=(
     desktop-file-utils
     # A real XEmbed tray on the test display, for the tray icon's end-to-end test.
     trayer
+    # The screen reader scenario: a private session bus (dbus-run-session), the accessibility
+    # bus and registry it activates, and the AT-SPI client library for Python.
+    dbus-daemon at-spi2-core python3-pyatspi
 )
 ensure_packages setup "${packages[@]}"
 

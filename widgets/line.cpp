@@ -1,5 +1,6 @@
 #include "line.h"
 
+#include "accessible.h"
 #include "core/runguarded.h"
 #include "dialogs/messagebox.h"
 #include "dialogs/notices.h"
@@ -65,6 +66,8 @@ line::line(const WidgetContext& context, QWidget* host) : m_context(&context)
     pushButton_down->setFocusPolicy(Qt::NoFocus);
     pushButton_fl->setFocusPolicy(Qt::TabFocus);
     pushButton_fl->installEventFilter(this);
+    connect(pushButton_down, &QPushButton::toggled, this,
+            [this] { accessible::headerChanged(this); });
 }
 
 bool line::eventFilter(QObject* watched, QEvent* event)
@@ -101,6 +104,7 @@ void line::setTitle(const QString& title)
     // D underlined. Doubled, it shows as typed.
     QString text = title;
     pushButton_fl->setText(text.replace(QLatin1Char('&'), QLatin1String("&&")));
+    accessible::headerChanged(this);
 }
 
 QString line::title() const

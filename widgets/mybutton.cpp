@@ -1,5 +1,6 @@
 #include "mybutton.h"
 
+#include "accessible.h"
 #include "dialogs/messagebox.h"
 #include "droppath.h"
 #include "platform/shell.h"
@@ -16,6 +17,8 @@
 MyButton::MyButton(const WidgetContext& context) : QPushButton(nullptr), m_context(&context)
 {
     setAcceptDrops(true);
+    // A slot shows only a picture: a screen reader is told what it holds, or that it is empty.
+    setAccessibleName(tr("空"));
 }
 
 void MyButton::conncheck(const Item& item)
@@ -25,6 +28,8 @@ void MyButton::conncheck(const Item& item)
     setIconSize(QSize(32, 32));
     sub.type = item.type;
     sub.filepath = item.filepath;
+    setAccessibleName(accessible::targetName(item.type, item.filepath));
+    setAccessibleDescription(accessible::itemKind(item.type, item.filepath));
     if (!sub.isconn) {
         connect(this, &QPushButton::clicked, this, &MyButton::mycheck);
         sub.isconn = true;

@@ -123,6 +123,7 @@ void myQLabel::priSetText(const QString& name)
 {
     // Names come from file names and web page titles: never render them as rich text.
     setTextFormat(Qt::PlainText);
+    m_name = name;
     const QString shown = fontMetrics().elidedText(name, Qt::ElideRight, width());
     setText(shown);
     // A shortened name is shown whole under the pointer. A tooltip reads markup whenever its

@@ -38,6 +38,8 @@ public:
     void setItem(const Item& item);
     // Shows `name` elided at the right to the tile's width.
     void priSetText(const QString& name);
+    // The item's whole name, as given to priSetText().
+    const QString& itemName() const { return m_name; }
     QMenu* menu();
     // Opens the item as a click does: the after-open action follows, a failure is shown.
     void launch();
@@ -69,6 +71,7 @@ private:
     const LaunchOptions& options() const;
 
     QMenu* popMenu = nullptr;
+    QString m_name;
     QString m_picturePath;
     QPixmap m_picture;
     bool m_pictureLoaded = false;

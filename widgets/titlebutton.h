@@ -5,8 +5,9 @@
 // The title button of a category header, which shows "name {count}". Its width is the row's,
 // never the title's: a long name would otherwise widen the whole category page. A title too
 // long for the button is painted with its name cut short by an ellipsis, the count " {N}"
-// always whole. text() keeps the whole title (with "&" doubled, as a button reads it), and so
-// does the accessible name, which Qt takes from it; a shortened title shows whole as the tooltip.
+// always whole. text() keeps the whole title (with "&" doubled, as a button reads it), and the
+// accessible name the whole name (see accessible.cpp); a shortened title shows whole as the
+// tooltip.
 class TitleButton : public QPushButton
 {
     Q_OBJECT

@@ -30,4 +30,7 @@ struct WidgetContext
     AskName askName;
     // The window around the panes, for the keys; none leaves them within the widget.
     KeyNavigator* navigator = nullptr;
+    // What a screen reader calls container `cid` (a category's name, a fixed page's tab);
+    // none, or an empty name, leaves a search result's tile without a category.
+    std::function<QString(qint64 cid)> containerName;
 };

@@ -221,7 +221,8 @@ private Q_SLOTS:
             QCOMPARE(button->width(), header(1)->pushButton_fl->width());
             QCOMPARE(header(0)->pushButton_down->geometry(),
                      header(1)->pushButton_down->geometry());
-            QCOMPARE(accessibleName(button), title);
+            // A screen reader reads the whole name, with the count and the open state.
+            QCOMPARE(accessibleName(button), name + u"，6 项，已展开"_s);
             QCOMPARE(toolTipShown(button), tooLong ? title : QString());
             checkPageFitsView(w);
             if (QTest::currentTestFailed())
