@@ -102,11 +102,77 @@
     </message>
 </context>
 <context>
+    <name>MyButton</name>
+    <message>
+        <location filename="../widgets/mybutton.cpp" line="+21"/>
+        <source>空</source>
+        <translation>Empty</translation>
+    </message>
+</context>
+<context>
     <name>MyWindow</name>
     <message>
-        <location filename="../app/mywindow.cpp" line="+123"/>
+        <location filename="../app/mywindow.cpp" line="+125"/>
         <source>Wayland 下窗口的层次由合成器决定，程序无法要求置顶</source>
         <translation>Under Wayland the compositor stacks the windows: a program cannot ask to stay on top</translation>
+    </message>
+    <message>
+        <location filename="../app/controlnames.cpp" line="+37"/>
+        <source>最小化</source>
+        <translation>Minimise</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>关闭</source>
+        <translation>Close</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>搜索</source>
+        <translation>Search</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>开始搜索</source>
+        <translation>Start the search</translation>
+    </message>
+    <message>
+        <location line="+5"/>
+        <source>主菜单</source>
+        <translation>Main menu</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>设置</source>
+        <translation>Settings</translation>
+    </message>
+    <message>
+        <location line="+8"/>
+        <source>软件</source>
+        <translation>Programs</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>工具箱</source>
+        <translation>Tools</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>网页</source>
+        <translation>Web pages</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>文件夹</source>
+        <translation>Folders</translation>
+    </message>
+    <message numerus="yes">
+        <location line="+27"/>
+        <source>搜索结果：%n 项</source>
+        <translation>
+            <numerusform>Search results: %n item</numerusform>
+            <numerusform>Search results: %n items</numerusform>
+        </translation>
     </message>
 </context>
 <context>
@@ -313,7 +379,7 @@ p, li { white-space: pre-wrap; }
         <translation>All programs{0}</translation>
     </message>
     <message>
-        <location filename="../widgets/line.cpp" line="+157"/>
+        <location filename="../widgets/line.cpp" line="+161"/>
         <source>错误提示</source>
         <translation>Error</translation>
     </message>
@@ -326,6 +392,27 @@ p, li { white-space: pre-wrap; }
         <location line="+1"/>
         <source>返回</source>
         <translation>Back</translation>
+    </message>
+    <message numerus="yes">
+        <location filename="../widgets/accessible.cpp" line="+249"/>
+        <source>%1，%n 项，已展开</source>
+        <translation>
+            <numerusform>%1, %n item, open</numerusform>
+            <numerusform>%1, %n items, open</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <location line="+1"/>
+        <source>%1，%n 项，已收起</source>
+        <translation>
+            <numerusform>%1, %n item, closed</numerusform>
+            <numerusform>%1, %n items, closed</numerusform>
+        </translation>
+    </message>
+    <message>
+        <location line="+7"/>
+        <source>展开或收起%1</source>
+        <translation>Open or close %1</translation>
     </message>
 </context>
 <context>
@@ -500,6 +587,35 @@ p, li { white-space: pre-wrap; }
         <location line="+1"/>
         <source>取消</source>
         <translation>Cancel</translation>
+    </message>
+</context>
+<context>
+    <name>myQLabel</name>
+    <message>
+        <location filename="../widgets/accessible.cpp" line="-186"/>
+        <source>%1，%2</source>
+        <comment>a tile read out: the item&apos;s kind, its category</comment>
+        <translation>%1, %2</translation>
+    </message>
+    <message>
+        <location line="+147"/>
+        <source>文件夹</source>
+        <translation>folder</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>网址</source>
+        <translation>web address</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>程序</source>
+        <translation>program</translation>
+    </message>
+    <message>
+        <location line="+0"/>
+        <source>文件</source>
+        <translation>file</translation>
     </message>
 </context>
 <context>
