@@ -59,6 +59,21 @@ appstreamcli validate --no-net "$work"/contents/usr/share/metainfo/*.metainfo.xm
     { cat "$work/as.log"; fail "the metainfo does not validate"; }
 cat "$work/as.log"
 ! grep -q '^[EW]:' "$work/as.log" || fail "the metainfo has errors or warnings"
+# As a release with its pictures published writes it: the screenshots of docs/ listed.
+cmake -DMETAINFO_TEMPLATE=resources/org.ondrel.Ondrel.metainfo.xml.in \
+    -DMETAINFO_OUTPUT="$work/screenshots.metainfo.xml" -DPROJECT_VERSION=0 \
+    -DONDREL_RELEASE_DATE=2000-01-01 -DONDREL_SCREENSHOTS_URL=https://example.org/ondrel/docs \
+    -P cmake/Metainfo.cmake
+for picture in $(sed -n 's|.*<image>https://example.org/ondrel/docs/\(.*\)</image>|\1|p' \
+    "$work/screenshots.metainfo.xml"); do
+    [ -f "docs/$picture" ] || fail "the metainfo lists docs/$picture, which is not there"
+done
+grep -q '<screenshot type="default">' "$work/screenshots.metainfo.xml" ||
+    fail "the metainfo with published pictures lists no screenshot"
+appstreamcli validate --no-net "$work/screenshots.metainfo.xml" >"$work/as-shots.log" ||
+    { cat "$work/as-shots.log"; fail "the metainfo with screenshots does not validate"; }
+cat "$work/as-shots.log"
+! grep -q '^[EW]:' "$work/as-shots.log" || fail "the metainfo with screenshots has warnings"
 
 purge
 echo "deb: apt-get install $(basename "$deb")"
