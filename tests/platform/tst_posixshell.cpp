@@ -271,7 +271,7 @@ void TestPosixShell::fileIcon()
     else
         QVERIFY(writeFile(target, "some text\n"));
 
-    const auto icon = posix().fileIcon(target);
+    const auto icon = posix().fileIcon(target, 1);
     QCOMPARE(icon.icon.size(), QSize(32, 32));
     QCOMPARE(icon.icon.format(), QImage::Format_ARGB32);
     QVERIFY(hasVisiblePixel(icon.icon));
@@ -288,8 +288,8 @@ void TestPosixShell::fileIconFollowsTheFileType()
     QImage picture(4, 4, QImage::Format_ARGB32);
     picture.fill(Qt::white);
     QVERIFY(picture.save(path(QStringLiteral("b.png"))));
-    const QImage document = posix().fileIcon(path(QStringLiteral("a.txt"))).icon;
-    const QImage image = posix().fileIcon(path(QStringLiteral("b.png"))).icon;
+    const QImage document = posix().fileIcon(path(QStringLiteral("a.txt")), 1).icon;
+    const QImage image = posix().fileIcon(path(QStringLiteral("b.png")), 1).icon;
     QVERIFY(document != image);
 }
 
@@ -339,7 +339,7 @@ void TestPosixShell::desktopEntryIcon()
                       withDir(QString::fromUtf8(entry)).toUtf8()));
     QLocale::setDefault(QLocale(locale));
 
-    const auto icon = posix().fileIcon(path(QStringLiteral("apps/tool.desktop")));
+    const auto icon = posix().fileIcon(path(QStringLiteral("apps/tool.desktop")), 1);
     QCOMPARE(icon.displayName, expectedName);
     // An entry's Name is a name of its own, kept whole; the file name is cut at its dot later.
     QCOMPARE(icon.ownName, expectedName != QLatin1String("tool.desktop"));
@@ -353,7 +353,7 @@ void TestPosixShell::desktopEntryIcon()
 
 void TestPosixShell::fileIconOfMissingFileThrows()
 {
-    QVERIFY_THROWS_EXCEPTION(OndrelError, posix().fileIcon(path(QStringLiteral("gone.txt"))));
+    QVERIFY_THROWS_EXCEPTION(OndrelError, posix().fileIcon(path(QStringLiteral("gone.txt")), 1));
 }
 
 // ---- Shortcuts ----
