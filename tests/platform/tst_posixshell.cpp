@@ -276,6 +276,14 @@ void TestPosixShell::fileIcon()
     QCOMPARE(icon.icon.format(), QImage::Format_ARGB32);
     QVERIFY(hasVisiblePixel(icon.icon));
     QCOMPARE(icon.displayName, expectedName);
+    QVERIFY(icon.denseIcon.isNull());
+
+    // For a screen of ratio 2 the same icon also at 64 x 64; the 32 x 32 one stays as it was.
+    const auto dense = posix().fileIcon(target, 2);
+    QCOMPARE(dense.icon, icon.icon);
+    QCOMPARE(dense.denseIcon.size(), QSize(64, 64));
+    QCOMPARE(dense.denseIcon.format(), QImage::Format_ARGB32);
+    QVERIFY(hasVisiblePixel(dense.denseIcon));
 }
 
 // The icon follows the file's type: without the theme lookup every document would get the same
@@ -349,6 +357,11 @@ void TestPosixShell::desktopEntryIcon()
     QCOMPARE(icon.icon.pixel(16, 16) == red, ownIcon);
     if (ownIcon)
         QCOMPARE(icon.icon.pixel(0, 0), red); // scaled to fill the square, not drawn small
+
+    // The denser drawing takes the same road: the entry's own icon, or the type's.
+    const QImage dense = posix().fileIcon(path(QStringLiteral("apps/tool.desktop")), 3).denseIcon;
+    QCOMPARE(dense.size(), QSize(96, 96));
+    QCOMPARE(dense.pixel(48, 48) == red, ownIcon);
 }
 
 void TestPosixShell::fileIconOfMissingFileThrows()
