@@ -9,12 +9,15 @@
 #include <QDir>
 #include <QFileInfo>
 
-#include <commoncontrols.h>
 #include <objbase.h>
 #include <shellapi.h>
 #include <shlobj.h>
 #include <shobjidl.h>
 #include <windows.h>
+
+// The system image list's jumbo icons; commoncontrols.h needs commctrl.h before it.
+#include <commctrl.h>
+#include <commoncontrols.h>
 
 #include <optional>
 
@@ -167,7 +170,7 @@ public:
         if (ratio > 1) {
             ComPtr<IImageList> list;
             IconHandle jumbo;
-            if (SUCCEEDED(SHGetImageList(SHIL_JUMBO, IID_IImageList,
+            if (SUCCEEDED(SHGetImageList(SHIL_JUMBO, __uuidof(IImageList),
                                          reinterpret_cast<void**>(&list.p))) &&
                 SUCCEEDED(list->GetIcon(info.iIcon, ILD_TRANSPARENT, &jumbo.icon)) && jumbo.icon)
                 result.denseIcon = iconPixels(jumbo.icon, IconSize * ratio);
