@@ -2,19 +2,18 @@
 // factors 1, 1.5 and 2 (QT_SCALE_FACTOR): laid out in the same 300 × 500 logical pixels, every
 // text still whole, and the built-in pictures drawn from their "@2x" companions, so that their
 // edges are as sharp in device pixels as at scale 1.
-#include "widgets/picturefile.h"
 #include "windowfixture.h"
 
 #include <QAbstractButton>
-#include <QDir>
-#include <QFile>
+#include <QCheckBox>
 #include <QImage>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPainter>
+#include <QRadioButton>
 #include <QTest>
 #include <QTextDocument>
 #include <cmath>
-#include <optional>
 
 using namespace Qt::StringLiterals;
 
@@ -69,27 +68,27 @@ QList<int> greyRow(const QImage& image, int y, int from, int to)
     return row;
 }
 
-// The texts a user reads in `top`: labels and buttons that are shown and say something.
-QList<QWidget*> widgetsWithText(QWidget* top)
-{
-    QList<QWidget*> found;
-    for (QWidget* w : top->findChildren<QWidget*>()) {
-        if (!w->isVisibleTo(top))
-            continue;
-        if (auto* label = qobject_cast<QLabel*>(w); label && !label->text().isEmpty())
-            found.append(w);
-        else if (auto* button = qobject_cast<QAbstractButton*>(w);
-                 button && !button->text().isEmpty())
-            found.append(w);
-    }
-    return found;
-}
-
 QString textOf(QWidget* w)
 {
     if (auto* label = qobject_cast<QLabel*>(w))
         return label->text();
-    return qobject_cast<QAbstractButton*>(w)->text();
+    if (auto* button = qobject_cast<QAbstractButton*>(w))
+        return button->text();
+    if (auto* edit = qobject_cast<QLineEdit*>(w); edit && edit->text().isEmpty())
+        return edit->placeholderText();
+    return {};
+}
+
+// The texts a user reads in `top`: labels, buttons and line edits' placeholders that are shown
+// and say something.
+QList<QWidget*> widgetsWithText(QWidget* top)
+{
+    QList<QWidget*> found;
+    for (QWidget* w : top->findChildren<QWidget*>()) {
+        if (w->isVisibleTo(top) && !textOf(w).isEmpty())
+            found.append(w);
+    }
+    return found;
 }
 
 // The width a text takes in `w`'s font, as the label lays it out (markup included).
@@ -105,6 +104,29 @@ int widthNeeded(QWidget* w, const QString& text)
     document.setDocumentMargin(0);
     document.setHtml(text);
     return int(std::ceil(document.idealWidth()));
+}
+
+// Whether `w` shows its text whole; the message says what it needs and has when not.
+QString cutOff(QWidget* w)
+{
+    const QString text = textOf(w);
+    int needed = widthNeeded(w, text);
+    int room = w->contentsRect().width();
+    if (qobject_cast<QRadioButton*>(w) || qobject_cast<QCheckBox*>(w)) {
+        // The indicator and its spacing come before the text.
+        needed = w->sizeHint().width();
+        room = w->width();
+    } else if (qobject_cast<QAbstractButton*>(w)) {
+        room = w->width();
+    } else if (qobject_cast<QLineEdit*>(w)) {
+        room -= 4; // the edit's own margins around its text
+    }
+    if (needed <= room)
+        return {};
+    return u"%1 (%2) \"%3\" needs %4 px, has %5"_s
+        .arg(w->objectName(), QString::fromLatin1(w->metaObject()->className()), text)
+        .arg(needed)
+        .arg(room);
 }
 
 } // namespace
@@ -166,20 +188,14 @@ private Q_SLOTS:
         const QList<QWidget*> texts = widgetsWithText(top);
         QVERIFY(!texts.isEmpty());
         for (QWidget* each : texts) {
-            const QString text = textOf(each);
-            // Tiles cut long names with an ellipsis on purpose, and show them whole as tooltips.
-            if (qobject_cast<myQLabel*>(each) && text.endsWith(u'…'))
+            // Tiles cut long names with an ellipsis on purpose, and show them whole as tooltips;
+            // wrapped labels take more lines instead.
+            if (qobject_cast<myQLabel*>(each) && textOf(each).endsWith(u'…'))
                 continue;
-            int room = each->contentsRect().width();
             if (auto* label = qobject_cast<QLabel*>(each); label && label->wordWrap())
                 continue;
-            if (qobject_cast<QAbstractButton*>(each))
-                room = each->width();
-            const int needed = widthNeeded(each, text);
-            QVERIFY2(needed <= room,
-                     qPrintable(u"%1 \"%2\" needs %3 px, has %4"_s.arg(each->objectName(), text)
-                                    .arg(needed)
-                                    .arg(room)));
+            const QString message = cutOff(each);
+            QVERIFY2(message.isEmpty(), qPrintable(message));
         }
     }
 
