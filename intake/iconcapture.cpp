@@ -7,6 +7,7 @@
 #include <QBuffer>
 #include <QDir>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QImage>
 #include <QTemporaryFile>
 #include <cstring>
@@ -56,13 +57,18 @@ constexpr int kMaxTag = 999999;
 // a line.db of an earlier version several items may share one picture, so only a read of
 // every row could tell that it is free. Whether a name is taken is the file system's to say
 // (on Windows "A.png" and "a.png" are one name). Throws when the picture cannot be stored.
+// Written aside, then given its name: under its name a picture is whole or not there at all,
+// even when the program is killed while writing. The explicit flush matters: on a full disk the
+// buffered write succeeds and only the flush fails.
+bool writeAside(QTemporaryFile& aside, const QByteArray& png)
+{
+    return aside.open() && aside.write(png) == png.size() && aside.flush();
+}
+
 QString storePicture(const QByteArray& png, const QString& folder, const QString& stem)
 {
-    // Written aside, then given its name: under its name a picture is whole or not there at
-    // all, even when the program is killed while writing. The explicit flush matters: on a
-    // full disk the buffered write succeeds and only the flush fails.
     QTemporaryFile aside(folder + QStringLiteral("/capture-XXXXXX.part"));
-    if (!aside.open() || aside.write(png) != png.size() || !aside.flush())
+    if (!writeAside(aside, png))
         throw OndrelError(QStringLiteral("cannot write an icon into %1").arg(folder));
     const QString suffix = QStringLiteral(".png");
     const QString base =
@@ -86,6 +92,41 @@ QString storePicture(const QByteArray& png, const QString& folder, const QString
     throw OndrelError(QStringLiteral("no free name for the icon %1 in %2").arg(stem, folder));
 }
 
+// Stores the denser picture beside the 1x one at `path`, under the name Qt's loaders look for.
+// Only an extra: when it cannot be written, or its name is taken (by the 1x picture of an item
+// named "name@2x"), the item keeps its 1x picture alone, which the tile then shows as before.
+void storeDensePicture(const QByteArray& png, const QString& path, int ratio)
+{
+    const QString dense = platform::denseFileName(path, ratio);
+    if (const QFileInfo taken(dense); taken.exists() || taken.isSymLink())
+        return;
+    QTemporaryFile aside(QFileInfo(path).path() + QStringLiteral("/capture-XXXXXX.part"));
+    if (writeAside(aside, png) && aside.rename(dense))
+        aside.setAutoRemove(false);
+}
+
+// The icon (32 x 32 times `ratio`) centred on a transparent canvas of 48 x 48 times `ratio`, as
+// PNG bytes.
+QByteArray canvasPng(const QImage& captured, int ratio, const QString& filepath)
+{
+    const int iconSize = kIconSize * ratio;
+    const int offset = kOffset * ratio;
+    const QImage icon = captured.convertToFormat(QImage::Format_ARGB32);
+    QImage canvas(kCanvasSize * ratio, kCanvasSize * ratio, QImage::Format_ARGB32);
+    if (canvas.isNull() || icon.isNull())
+        throw OndrelError(QStringLiteral("out of memory"));
+    canvas.fill(0);
+    // Copied byte for byte: painting would blend (or premultiply) semi-transparent pixels.
+    for (int y = 0; y < iconSize; ++y)
+        std::memcpy(canvas.scanLine(offset + y) + offset * 4, icon.constScanLine(y),
+                    size_t(iconSize) * 4);
+    QByteArray png;
+    QBuffer buffer(&png);
+    if (!buffer.open(QIODevice::WriteOnly) || !canvas.save(&buffer, "PNG"))
+        throw OndrelError(QStringLiteral("cannot encode the icon for %1").arg(filepath));
+    return png;
+}
+
 } // namespace
 
 void mkdir(const QString& path)
@@ -101,21 +142,22 @@ void mkdir(const QString& path)
 
 std::pair<QString, QString> bitmapFromHIcon(const QString& filepath, int cid)
 {
+    const auto* app = qobject_cast<QGuiApplication*>(QCoreApplication::instance());
+    return bitmapFromHIcon(filepath, cid, platform::denseRatio(app ? app->devicePixelRatio() : 1));
+}
+
+std::pair<QString, QString> bitmapFromHIcon(const QString& filepath, int cid, int ratio)
+{
     platform::Shell& shell = platform::shell();
-    const platform::Shell::FileIcon captured = shell.fileIcon(shell.expandHome(filepath));
+    const platform::Shell::FileIcon captured = shell.fileIcon(shell.expandHome(filepath), ratio);
     // Like a screen bitmap, only the top-left 32 x 32 pixels count; fewer is a failed drawing.
     if (captured.icon.width() < kIconSize || captured.icon.height() < kIconSize)
         throw OndrelError(QStringLiteral("no icon for %1").arg(filepath));
-    const QImage icon = captured.icon.convertToFormat(QImage::Format_ARGB32);
-
-    QImage canvas(kCanvasSize, kCanvasSize, QImage::Format_ARGB32);
-    if (canvas.isNull())
-        throw OndrelError(QStringLiteral("out of memory"));
-    canvas.fill(0);
-    // Copied byte for byte: painting would blend (or premultiply) semi-transparent pixels.
-    for (int y = 0; y < kIconSize; ++y)
-        std::memcpy(canvas.scanLine(kOffset + y) + kOffset * 4, icon.constScanLine(y),
-                    kIconSize * 4);
+    const QByteArray png = canvasPng(captured.icon, 1, filepath);
+    // The denser drawing counts only when it is whole: a shell may have none.
+    const int denseSize = kIconSize * ratio;
+    const bool dense = ratio > 1 && captured.denseIcon.width() >= denseSize &&
+                       captured.denseIcon.height() >= denseSize;
 
     // A file's name loses everything from its first dot (its extensions); a name of its own,
     // such as "Python (v3.11)", is kept whole.
@@ -124,11 +166,9 @@ std::pair<QString, QString> bitmapFromHIcon(const QString& filepath, int cid)
 
     const QString folder = QStringLiteral("./skn/images/") + QString::number(cid);
     mkdir(folder);
-    QByteArray png;
-    QBuffer buffer(&png);
-    if (!buffer.open(QIODevice::WriteOnly) || !canvas.save(&buffer, "PNG"))
-        throw OndrelError(QStringLiteral("cannot encode the icon for %1").arg(filepath));
     const QString iconPath = storePicture(png, folder, platform::safeFileName(name));
+    if (dense)
+        storeDensePicture(canvasPng(captured.denseIcon, ratio, filepath), iconPath, ratio);
     return {name, iconPath};
 }
 

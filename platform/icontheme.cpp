@@ -14,34 +14,32 @@ namespace platform {
 
 namespace {
 
-constexpr int IconSize = 32;
-
-// Exactly 32 x 32, the icon centred when it has no picture of that size; null when the icon
-// has no picture at all.
-QImage renderIcon(const QIcon& icon)
+// Exactly `size` pixels square, the icon centred when it has no picture of that size; null when
+// the icon has no picture at all.
+QImage renderIcon(const QIcon& icon, int size)
 {
     if (icon.isNull())
         return {};
-    const QPixmap pixmap = icon.pixmap(QSize(IconSize, IconSize), 1.0);
+    const QPixmap pixmap = icon.pixmap(QSize(size, size), 1.0);
     if (pixmap.isNull())
         return {};
     QImage source = pixmap.toImage();
     if (source.isNull())
         return {};
-    if (source.size() != QSize(IconSize, IconSize))
-        source = source.scaled(IconSize, IconSize, Qt::KeepAspectRatio, Qt::SmoothTransformation);
-    QImage canvas(IconSize, IconSize, QImage::Format_ARGB32_Premultiplied);
+    if (source.size() != QSize(size, size))
+        source = source.scaled(size, size, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    QImage canvas(size, size, QImage::Format_ARGB32_Premultiplied);
     canvas.fill(Qt::transparent);
     QPainter painter(&canvas);
     painter.setCompositionMode(QPainter::CompositionMode_Source);
-    painter.drawImage((IconSize - source.width()) / 2, (IconSize - source.height()) / 2, source);
+    painter.drawImage((size - source.width()) / 2, (size - source.height()) / 2, source);
     painter.end();
     return canvas.convertToFormat(QImage::Format_ARGB32);
 }
 
-QImage renderThemeIcon(const QString& name)
+QImage renderThemeIcon(const QString& name, int size)
 {
-    return name.isEmpty() ? QImage() : renderIcon(QIcon::fromTheme(name));
+    return name.isEmpty() ? QImage() : renderIcon(QIcon::fromTheme(name), size);
 }
 
 } // namespace
@@ -87,48 +85,48 @@ void prepareIconTheme()
     QIcon::setFallbackThemeName(QStringLiteral("hicolor"));
 }
 
-QImage entryIcon(const QString& key)
+QImage entryIcon(const QString& key, int size)
 {
     if (key.isEmpty())
         return {};
     if (QDir::isAbsolutePath(key))
-        return QFileInfo(key).isFile() ? renderIcon(QIcon(key)) : QImage();
-    if (QImage image = renderThemeIcon(key); !image.isNull())
+        return QFileInfo(key).isFile() ? renderIcon(QIcon(key), size) : QImage();
+    if (QImage image = renderThemeIcon(key, size); !image.isNull())
         return image;
     static const QRegularExpression imageSuffix(QStringLiteral("\\.(png|svg|xpm)$"));
     QString bare = key;
     bare.remove(imageSuffix);
     if (bare != key) {
-        if (QImage image = renderThemeIcon(bare); !image.isNull())
+        if (QImage image = renderThemeIcon(bare, size); !image.isNull())
             return image;
     }
     for (const char* suffix : {".png", ".svg", ".xpm"}) {
         const QString candidate =
             QStringLiteral("/usr/share/pixmaps/") + bare + QLatin1String(suffix);
         if (QFileInfo(candidate).isFile()) {
-            if (QImage image = renderIcon(QIcon(candidate)); !image.isNull())
+            if (QImage image = renderIcon(QIcon(candidate), size); !image.isNull())
                 return image;
         }
     }
     return {};
 }
 
-QImage typeIcon(const QFileInfo& info)
+QImage typeIcon(const QFileInfo& info, int size)
 {
     if (info.isDir()) {
-        if (QImage image = renderThemeIcon(QStringLiteral("folder")); !image.isNull())
+        if (QImage image = renderThemeIcon(QStringLiteral("folder"), size); !image.isNull())
             return image;
     }
     const QMimeType mime = QMimeDatabase().mimeTypeForFile(info);
-    if (QImage image = renderThemeIcon(mime.iconName()); !image.isNull())
+    if (QImage image = renderThemeIcon(mime.iconName(), size); !image.isNull())
         return image;
-    if (QImage image = renderThemeIcon(mime.genericIconName()); !image.isNull())
+    if (QImage image = renderThemeIcon(mime.genericIconName(), size); !image.isNull())
         return image;
     // The widgets provider draws the style's built-in pictures, so it answers even on a machine
     // without any icon theme; it needs a QApplication, the plain one only a QGuiApplication.
     if (qobject_cast<QApplication*>(QCoreApplication::instance()))
-        return renderIcon(QFileIconProvider().icon(info));
-    return renderIcon(QAbstractFileIconProvider().icon(info));
+        return renderIcon(QFileIconProvider().icon(info), size);
+    return renderIcon(QAbstractFileIconProvider().icon(info), size);
 }
 
 } // namespace platform

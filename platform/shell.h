@@ -22,9 +22,14 @@ public:
         // True when the display name is a name of its own (a desktop entry's Name) rather
         // than the file's name: it is shown whole, dots included.
         bool ownName = false;
+        // The same icon drawn for a screen of the ratio asked for, exactly 32 x 32 times the
+        // ratio, in the same format; null for a ratio of 1 and where the shell has no picture
+        // beyond the 32 x 32 one.
+        QImage denseIcon;
     };
-    // The icon and display name the shell shows for an existing file.
-    virtual FileIcon fileIcon(const QString& path) = 0;
+    // The icon and display name the shell shows for an existing file; the icon also for a
+    // screen of `ratio` device pixels per pixel (a whole number) when it is above 1.
+    virtual FileIcon fileIcon(const QString& path, int ratio) = 0;
 
     // The target path of a shortcut file; empty when the shortcut names no file-system path.
     // Throws when the file cannot be read as a shortcut at all.

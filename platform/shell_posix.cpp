@@ -16,9 +16,13 @@
 #include <QFileInfo>
 #include <QLocale>
 
+#include <optional>
+
 namespace platform {
 
 namespace {
+
+constexpr int IconSize = 32;
 
 QString nameOf(const QFileInfo& info)
 {
@@ -29,7 +33,7 @@ QString nameOf(const QFileInfo& info)
 class PosixShell final : public Shell
 {
 public:
-    FileIcon fileIcon(const QString& path) override
+    FileIcon fileIcon(const QString& path, int ratio) override
     {
         const QFileInfo info(path);
         if (!info.exists())
@@ -40,6 +44,7 @@ public:
 
         FileIcon result;
         result.displayName = nameOf(info);
+        std::optional<QString> entryKey;
         if (info.isFile() && info.fileName().endsWith(QLatin1String(".desktop"))) {
             const auto bytes = readSmallFile(path, MaxDesktopEntrySize);
             if (!bytes)
@@ -51,13 +56,19 @@ public:
                     result.displayName = name;
                     result.ownName = true;
                 }
-                result.icon = entryIcon(entry->localizedValue(QStringLiteral("Icon"), locale));
+                entryKey = entry->localizedValue(QStringLiteral("Icon"), locale);
             }
         }
-        if (result.icon.isNull())
-            result.icon = typeIcon(info);
+        // Both sizes by the same road: the denser picture is the same icon, never another.
+        auto draw = [&](int size) {
+            QImage image = entryKey ? entryIcon(*entryKey, size) : QImage();
+            return image.isNull() ? typeIcon(info, size) : image;
+        };
+        result.icon = draw(IconSize);
         if (result.icon.isNull())
             throw OndrelError(QCoreApplication::translate("shell", "没有图标：") + path);
+        if (ratio > 1)
+            result.denseIcon = draw(IconSize * ratio);
         return result;
     }
 

@@ -16,6 +16,10 @@
 #include <windows.h>
 
 #include <QCoreApplication>
+// The system image list's jumbo icons; commoncontrols.h needs commctrl.h before it.
+#include <commctrl.h>
+#include <commoncontrols.h>
+
 #include <optional>
 
 namespace platform {
@@ -59,12 +63,12 @@ template <typename T> struct ComPtr
 // The icon drawn into a 32-bit top-down DIB section filled with `background`. A bitmap
 // compatible with the screen would come back empty below 32 bits per pixel, and premultiplied
 // at 32.
-std::optional<QImage> drawOn(HICON icon, QRgb background)
+std::optional<QImage> drawOn(HICON icon, QRgb background, int size)
 {
     BITMAPINFO info = {};
     info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-    info.bmiHeader.biWidth = IconSize;
-    info.bmiHeader.biHeight = -IconSize; // negative: rows from the top down
+    info.bmiHeader.biWidth = size;
+    info.bmiHeader.biHeight = -size; // negative: rows from the top down
     info.bmiHeader.biPlanes = 1;
     info.bmiHeader.biBitCount = 32;
     info.bmiHeader.biCompression = BI_RGB;
@@ -82,17 +86,17 @@ std::optional<QImage> drawOn(HICON icon, QRgb background)
         return std::nullopt;
     }
     auto* pixels = static_cast<quint32*>(bits);
-    for (int i = 0; i < IconSize * IconSize; ++i)
+    for (int i = 0; i < size * size; ++i)
         pixels[i] = background & 0x00ffffff;
     HGDIOBJ previous = SelectObject(memory, bitmap);
-    // Drawn at 32 x 32 whatever the system's icon size: the picture keeps 32 x 32 pixels.
-    const bool drawn = DrawIconEx(memory, 0, 0, icon, IconSize, IconSize, 0, nullptr, DI_NORMAL);
+    // Drawn at `size` whatever the system's icon size: the picture keeps that many pixels.
+    const bool drawn = DrawIconEx(memory, 0, 0, icon, size, size, 0, nullptr, DI_NORMAL);
     GdiFlush();
     QImage image;
     if (drawn) {
-        image = QImage(IconSize, IconSize, QImage::Format_RGB32);
-        for (int y = 0; y < IconSize; ++y)
-            memcpy(image.scanLine(y), pixels + y * IconSize, IconSize * 4);
+        image = QImage(size, size, QImage::Format_RGB32);
+        for (int y = 0; y < size; ++y)
+            memcpy(image.scanLine(y), pixels + y * size, size * 4);
     }
     SelectObject(memory, previous);
     DeleteObject(bitmap);
@@ -104,22 +108,22 @@ std::optional<QImage> drawOn(HICON icon, QRgb background)
 
 } // namespace
 
-// The icon as 32 x 32 pixels with straight alpha. It is drawn twice, over black and over white:
-// where the two drawings differ the icon lets the background through, which gives every
+// The icon as `size` pixels square with straight alpha. It is drawn twice, over black and over
+// white: where the two drawings differ the icon lets the background through, which gives every
 // pixel's opacity for icons with an alpha channel and for the older ones with only a mask
 // alike.
-QImage iconPixels(HICON icon)
+QImage iconPixels(HICON icon, int size)
 {
-    const auto black = drawOn(icon, qRgb(0, 0, 0));
-    const auto white = drawOn(icon, qRgb(255, 255, 255));
+    const auto black = drawOn(icon, qRgb(0, 0, 0), size);
+    const auto white = drawOn(icon, qRgb(255, 255, 255), size);
     if (!black || !white)
         return {};
-    QImage result(IconSize, IconSize, QImage::Format_ARGB32);
-    for (int y = 0; y < IconSize; ++y) {
+    QImage result(size, size, QImage::Format_ARGB32);
+    for (int y = 0; y < size; ++y) {
         const auto* b = reinterpret_cast<const QRgb*>(black->constScanLine(y));
         const auto* w = reinterpret_cast<const QRgb*>(white->constScanLine(y));
         auto* out = reinterpret_cast<QRgb*>(result.scanLine(y));
-        for (int x = 0; x < IconSize; ++x) {
+        for (int x = 0; x < size; ++x) {
             // Over black a pixel shows colour x alpha; over white that plus (1 - alpha) x 255.
             const int through = qMax(qMax(qRed(w[x]) - qRed(b[x]), qGreen(w[x]) - qGreen(b[x])),
                                      qBlue(w[x]) - qBlue(b[x]));
@@ -143,7 +147,7 @@ namespace {
 class WindowsShell final : public Shell
 {
 public:
-    FileIcon fileIcon(const QString& path) override
+    FileIcon fileIcon(const QString& path, int ratio) override
     {
         const QString native = QString(path).replace(QLatin1Char('/'), QLatin1Char('\\'));
         ComApartment com;
@@ -162,6 +166,16 @@ public:
         result.icon = iconPixels(icon.icon);
         if (result.icon.isNull())
             throw OndrelError(QCoreApplication::translate("shell", "没有图标：") + path);
+        // The large icon holds 32 x 32 pixels only; the system image list's jumbo icons of the
+        // same index are drawn from the file's biggest picture.
+        if (ratio > 1) {
+            ComPtr<IImageList> list;
+            IconHandle jumbo;
+            if (SUCCEEDED(SHGetImageList(SHIL_JUMBO, __uuidof(IImageList),
+                                         reinterpret_cast<void**>(&list.p))) &&
+                SUCCEEDED(list->GetIcon(info.iIcon, ILD_TRANSPARENT, &jumbo.icon)) && jumbo.icon)
+                result.denseIcon = iconPixels(jumbo.icon, IconSize * ratio);
+        }
         result.displayName = QString::fromWCharArray(info.szDisplayName);
         if (result.displayName.isEmpty())
             result.displayName = QFileInfo(path).fileName();

@@ -37,8 +37,8 @@ private:
     bool m_owned;
 };
 
-// The icon as 32 x 32 pixels in QImage::Format_ARGB32 with straight alpha; null when it
-// cannot be drawn.
-QImage iconPixels(HICON icon);
+// The icon as `size` pixels square (32 x 32 unless a denser screen asks for more) in
+// QImage::Format_ARGB32 with straight alpha; null when it cannot be drawn.
+QImage iconPixels(HICON icon, int size = 32);
 
 } // namespace platform

@@ -3,6 +3,7 @@
 #include "accessible.h"
 #include "dialogs/messagebox.h"
 #include "droppath.h"
+#include "picturefile.h"
 #include "platform/shell.h"
 #include "pointer.h"
 #include "widgetcontext.h"
@@ -24,7 +25,7 @@ MyButton::MyButton(const WidgetContext& context) : QPushButton(nullptr), m_conte
 void MyButton::conncheck(const Item& item)
 {
     // A picture that cannot be loaded leaves the slot without one; it still launches.
-    setIcon(QIcon(QPixmap(item.icon)));
+    setIcon(picturefile::loadIcon(item.icon, devicePixelRatioF()));
     setIconSize(QSize(32, 32));
     sub.type = item.type;
     sub.filepath = item.filepath;

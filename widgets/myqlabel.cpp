@@ -8,6 +8,7 @@
 #include "keynavigator.h"
 #include "line_next.h"
 #include "menulabels.h"
+#include "picturefile.h"
 #include "platform/shell.h"
 #include "pointer.h"
 #include "popupmenu.h"
@@ -84,7 +85,7 @@ void myQLabel::setItem(const Item& item)
     // polished per tile (thousands of them), and a file name is no style sheet text (quotes in
     // it would end the url() or add rules). Like a background image, it is read when the tile
     // is first painted: most tiles of a long pane are never scrolled into view. QPixmap's own
-    // cache reads each file once.
+    // cache reads each file once. On a denser screen the capture's "@2x" companion is shown.
     m_picturePath = item.icon;
     m_picture = QPixmap();
     m_pictureLoaded = false;
@@ -103,7 +104,7 @@ void myQLabel::paintEvent(QPaintEvent* event)
     if (!m_pictureLoaded) {
         m_pictureLoaded = true;
         if (!m_picturePath.isEmpty())
-            m_picture = QPixmap(m_picturePath);
+            m_picture = picturefile::load(m_picturePath, devicePixelRatioF());
     }
     if (m_picture.isNull())
         return;

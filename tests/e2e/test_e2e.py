@@ -17,7 +17,7 @@ import unittest
 
 from e2e_harness import (ARTIFACTS, DRAG_SOURCE, GB2312_TITLE, ICONIFY_WM, IMAGES, TIMEOUT, TITLE,
                          UTF8_TITLE, Desktop, E2EFailure, Launcher, WebServer, missing_tools,
-                         near, png_size, wait_until, write_executable, write_png)
+                         near, png_size, stop, wait_until, write_executable, write_png)
 
 SEEDED = ["常用软件", "不常用软件", "常用网址", "文件夹"]
 # The tiles' names are drawn in the panes' own font.
@@ -249,6 +249,79 @@ class FirstStart(Scenario):
         # Nothing below the fourth header: no fifth header, no open pane.
         below = self.ondrel.rect(layout.header_rect(4))
         self.assertIsNone(self.desktop.find_text(below, "{0}"))
+
+
+def edge_widths(row, least=40):
+    """The edges along a row of grey levels: for each run of steps of one sign that changes the
+    level by `least` or more, the distance between where it passes 10 % and 90 % of its change
+    (interpolated), in pixels."""
+    widths = []
+    i = 0
+    while i + 1 < len(row):
+        if abs(row[i + 1] - row[i]) < 3:
+            i += 1
+            continue
+        sign = 1 if row[i + 1] > row[i] else -1
+        end = i + 1
+        while end + 1 < len(row) and (row[end + 1] - row[end]) * sign >= 3:
+            end += 1
+        start, stop_level = row[i], row[end]
+        if abs(stop_level - start) >= least:
+            def crossing(fraction):
+                level = start + (stop_level - start) * fraction
+                for k in range(i, end):
+                    if (row[k + 1] - level) * sign >= 0:
+                        return k + (level - row[k]) / (row[k + 1] - row[k])
+                return end
+            widths.append(crossing(0.9) - crossing(0.1))
+        i = end
+    return widths
+
+
+class Scaling(Scenario):
+    """The desktop scales the window by 1.5 or 2 (QT_SCALE_FACTOR, a 4K screen at 200 %): it
+    takes 450 x 750 or 600 x 1000 pixels of the X screen, and the banner's cup and lettering
+    are drawn from their @2x pictures, as sharp in screen pixels as at scale 1."""
+
+    BANNER = (0, 0, 140, 40)  # the banner's corner of the window, in the window's own pixels
+
+    def shown_at(self, scale):
+        """Starts the launcher at `scale`; its window's size and the banner's edges."""
+        self.ondrel.env["QT_SCALE_FACTOR"] = str(scale)
+        self.ondrel.runs += 1
+        process = self.desktop.spawn([self.ondrel.exe], "ondrel-%d.log" % self.ondrel.runs,
+                                     env=self.ondrel.env, cwd=self.ondrel.elsewhere)
+        try:
+            window = self.desktop.wait_window(TITLE)
+            x, y, width, height = self.desktop.geometry(window)
+            bx, by, bw, bh = (round(v * scale) for v in self.BANNER)
+
+            def banner_rows():
+                shot = self.desktop.screenshot()
+                return [[sum(p) // 3 for p in zip(line[0::3], line[1::3], line[2::3])]
+                        for line in shot.region((x + bx, y + by, bw, bh))]
+            # Drawn once the white of the cup and the letters is on the screen.
+            wait_until(lambda: any(max(r) > 250 for r in banner_rows()), "the banner drawn")
+            os.makedirs(ARTIFACTS, exist_ok=True)
+            self.desktop.save_png(self.artifact("scale-%s" % scale), (x, y, width, height))
+            widths = [w for r in banner_rows() for w in edge_widths(r)]
+            return (width, height), widths
+        finally:
+            stop(process)
+
+    def test_window_and_banner_at_scales_one_and_a_half_and_two(self):
+        size, edges = self.shown_at(1)
+        self.assertEqual(size, (300, 500))
+        self.assertGreater(len(edges), 20)
+        at_one = sum(edges) / len(edges)
+        for scale, expected in ((1.5, (450, 750)), (2, (600, 1000))):
+            size, edges = self.shown_at(scale)
+            self.assertEqual(size, expected)
+            self.assertGreater(len(edges), 20)
+            mean = sum(edges) / len(edges)
+            # An upscaled 1x banner widens them by 1.5 pixels at 2.
+            self.assertLessEqual(mean, at_one + 1, "edges %.2f pixels wide at %s, %.2f at 1"
+                                 % (mean, scale, at_one))
 
 
 class FileDrop(Scenario):

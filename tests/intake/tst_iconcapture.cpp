@@ -15,6 +15,12 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
+QByteArray readFile(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
 // A shell whose icon has a different colour in every pixel, so that a shifted, flipped or
 // blended paste shows.
 class PatternShell final : public platform::Shell
@@ -25,14 +31,27 @@ public:
 
     static QRgb pixel(int x, int y) { return qRgba(x * 7, y * 5, (x * y) & 0xff, 0x30 + x + y); }
 
-    FileIcon fileIcon(const QString&) override
+    FileIcon fileIcon(const QString&, int ratio) override
     {
         QImage image(m_size, QImage::Format_ARGB32);
         for (int y = 0; y < m_size.height(); ++y)
             for (int x = 0; x < m_size.width(); ++x)
                 image.setPixel(x, y, pixel(x, y));
-        return {image, u"pattern.bin"_s};
+        QImage dense;
+        if (ratio > 1 && drawsDense) {
+            dense = QImage(m_size * ratio, QImage::Format_ARGB32);
+            for (int y = 0; y < dense.height(); ++y)
+                for (int x = 0; x < dense.width(); ++x)
+                    dense.setPixel(x, y, densePixel(x, y));
+        }
+        return {image, u"pattern.bin"_s, false, dense};
     }
+    // Another pattern for the denser drawing, so that neither can pass for the other.
+    static QRgb densePixel(int x, int y)
+    {
+        return qRgba(y * 3, x * 2, 0x80, 0x40 + (x ^ y) % 0xb0);
+    }
+    bool drawsDense = true;
     QString shortcutTarget(const QString&) override { return {}; }
     QString dropPayload(const QString& text) const override { return text; }
     QString expandHome(const QString& path) const override { return path; }
@@ -74,6 +93,8 @@ private Q_SLOTS:
     void failures();
     void mkdir_data();
     void mkdir();
+    void denseCompanion_data();
+    void denseCompanion();
 
 private:
     // Every file below the temporary root, relative to it, hidden ones included.
@@ -483,6 +504,71 @@ void TestIconCapture::mkdir()
         QFile file(existingFile);
         QVERIFY(file.open(QIODevice::ReadOnly));
         QCOMPARE(file.readAll(), QByteArray("keep"));
+    }
+}
+
+void TestIconCapture::denseCompanion_data()
+{
+    QTest::addColumn<int>("ratio");
+    QTest::addColumn<bool>("drawsDense");
+    QTest::addColumn<bool>("nameTaken");
+    QTest::addColumn<int>("companionSize"); // 0: no companion is written
+
+    QTest::newRow("scale 1: the 1x picture alone") << 1 << true << false << 0;
+    QTest::newRow("ratio 2: 96 x 96 beside it") << 2 << true << false << 96;
+    QTest::newRow("ratio 3: 144 x 144 beside it") << 3 << true << false << 144;
+    QTest::newRow("a shell with no denser icon: the 1x picture alone") << 2 << false << false << 0;
+    QTest::newRow("the companion's name held by another item's picture") << 2 << true << true << 0;
+}
+
+// On a denser screen the capture leaves "<name>@<ratio>x.png" beside the 1x picture; the 1x
+// picture and the path stored for the item are those of scale 1.
+void TestIconCapture::denseCompanion()
+{
+    QFETCH(int, ratio);
+    QFETCH(bool, drawsDense);
+    QFETCH(bool, nameTaken);
+    QFETCH(int, companionSize);
+    PatternShell shell(QSize(32, 32));
+    shell.drawsDense = drawsDense;
+    const QString dropped = source(u"p.bin"_s);
+    // The same drop at scale 1, in a category of its own: what the 1x picture must be.
+    const QString atOne = intake::bitmapFromHIcon(dropped, 1, 1).second;
+    QDir().mkpath(u"skn/images/5"_s);
+    // An item named "pattern@2x" took that name with a 48 x 48 picture of its own.
+    const QString held = u"skn/images/5/pattern@2x.png"_s;
+    if (nameTaken)
+        QVERIFY(QImage(48, 48, QImage::Format_ARGB32).save(held));
+    const QByteArray heldBytes = nameTaken ? readFile(held) : QByteArray();
+
+    const auto [name, icon] = intake::bitmapFromHIcon(dropped, 5, ratio);
+    QCOMPARE(name, u"pattern"_s);
+    QCOMPARE(icon, u"./skn/images/5/pattern.png"_s);
+    QCOMPARE(readFile(icon), readFile(atOne));
+
+    QStringList expected = {u"src/p.bin"_s, u"work/skn/images/1/pattern.png"_s,
+                            u"work/skn/images/5/pattern.png"_s};
+    const QString companion = u"skn/images/5/pattern@%1x.png"_s.arg(ratio);
+    if (companionSize || nameTaken)
+        expected.append(u"work/"_s + companion);
+    expected.sort();
+    QCOMPARE(allFiles(), expected);
+    if (nameTaken)
+        QCOMPARE(readFile(held), heldBytes);
+    if (!companionSize)
+        return;
+    const QImage dense = QImage(companion).convertToFormat(QImage::Format_ARGB32);
+    QCOMPARE(dense.size(), QSize(companionSize, companionSize));
+    // Pasted pixel for pixel at 8 x ratio, as the 1x icon at 8.
+    const int offset = 8 * ratio;
+    for (int y = 0; y < companionSize; ++y) {
+        for (int x = 0; x < companionSize; ++x) {
+            const bool inner =
+                x >= offset && x < offset + 32 * ratio && y >= offset && y < offset + 32 * ratio;
+            const QRgb want = inner ? PatternShell::densePixel(x - offset, y - offset) : 0u;
+            if (dense.pixel(x, y) != want)
+                QFAIL(qPrintable(u"companion pixel (%1, %2) differs"_s.arg(x).arg(y)));
+        }
     }
 }
 

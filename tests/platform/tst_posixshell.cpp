@@ -271,11 +271,19 @@ void TestPosixShell::fileIcon()
     else
         QVERIFY(writeFile(target, "some text\n"));
 
-    const auto icon = posix().fileIcon(target);
+    const auto icon = posix().fileIcon(target, 1);
     QCOMPARE(icon.icon.size(), QSize(32, 32));
     QCOMPARE(icon.icon.format(), QImage::Format_ARGB32);
     QVERIFY(hasVisiblePixel(icon.icon));
     QCOMPARE(icon.displayName, expectedName);
+    QVERIFY(icon.denseIcon.isNull());
+
+    // For a screen of ratio 2 the same icon also at 64 x 64; the 32 x 32 one stays as it was.
+    const auto dense = posix().fileIcon(target, 2);
+    QCOMPARE(dense.icon, icon.icon);
+    QCOMPARE(dense.denseIcon.size(), QSize(64, 64));
+    QCOMPARE(dense.denseIcon.format(), QImage::Format_ARGB32);
+    QVERIFY(hasVisiblePixel(dense.denseIcon));
 }
 
 // The icon follows the file's type: without the theme lookup every document would get the same
@@ -288,8 +296,8 @@ void TestPosixShell::fileIconFollowsTheFileType()
     QImage picture(4, 4, QImage::Format_ARGB32);
     picture.fill(Qt::white);
     QVERIFY(picture.save(path(QStringLiteral("b.png"))));
-    const QImage document = posix().fileIcon(path(QStringLiteral("a.txt"))).icon;
-    const QImage image = posix().fileIcon(path(QStringLiteral("b.png"))).icon;
+    const QImage document = posix().fileIcon(path(QStringLiteral("a.txt")), 1).icon;
+    const QImage image = posix().fileIcon(path(QStringLiteral("b.png")), 1).icon;
     QVERIFY(document != image);
 }
 
@@ -339,7 +347,7 @@ void TestPosixShell::desktopEntryIcon()
                       withDir(QString::fromUtf8(entry)).toUtf8()));
     QLocale::setDefault(QLocale(locale));
 
-    const auto icon = posix().fileIcon(path(QStringLiteral("apps/tool.desktop")));
+    const auto icon = posix().fileIcon(path(QStringLiteral("apps/tool.desktop")), 1);
     QCOMPARE(icon.displayName, expectedName);
     // An entry's Name is a name of its own, kept whole; the file name is cut at its dot later.
     QCOMPARE(icon.ownName, expectedName != QLatin1String("tool.desktop"));
@@ -349,11 +357,16 @@ void TestPosixShell::desktopEntryIcon()
     QCOMPARE(icon.icon.pixel(16, 16) == red, ownIcon);
     if (ownIcon)
         QCOMPARE(icon.icon.pixel(0, 0), red); // scaled to fill the square, not drawn small
+
+    // The denser drawing takes the same road: the entry's own icon, or the type's.
+    const QImage dense = posix().fileIcon(path(QStringLiteral("apps/tool.desktop")), 3).denseIcon;
+    QCOMPARE(dense.size(), QSize(96, 96));
+    QCOMPARE(dense.pixel(48, 48) == red, ownIcon);
 }
 
 void TestPosixShell::fileIconOfMissingFileThrows()
 {
-    QVERIFY_THROWS_EXCEPTION(OndrelError, posix().fileIcon(path(QStringLiteral("gone.txt"))));
+    QVERIFY_THROWS_EXCEPTION(OndrelError, posix().fileIcon(path(QStringLiteral("gone.txt")), 1));
 }
 
 // ---- Shortcuts ----

@@ -173,7 +173,7 @@ private Q_SLOTS:
 
     void programIcon()
     {
-        const auto captured = platform::systemShell().fileIcon(marker());
+        const auto captured = platform::systemShell().fileIcon(marker(), 1);
         verifyRedOverBlue(captured.icon, 2);
         QVERIFY2(captured.displayName.startsWith(u"marker"_s), qPrintable(captured.displayName));
         QVERIFY(!captured.ownName);
@@ -200,7 +200,7 @@ private Q_SLOTS:
             QVERIFY(file.open(QIODevice::WriteOnly));
         }
         // Forward slashes, as a drop gives them.
-        const auto captured = platform::systemShell().fileIcon(path);
+        const auto captured = platform::systemShell().fileIcon(path, 1);
         QCOMPARE(captured.icon.size(), QSize(32, 32));
         // Explorer may hide a known extension; the name itself is always there.
         QVERIFY2(name.startsWith(captured.displayName), qPrintable(captured.displayName));
@@ -211,7 +211,7 @@ private Q_SLOTS:
     {
         QTemporaryDir dir;
         QVERIFY_THROWS_EXCEPTION(OndrelError,
-                                 platform::systemShell().fileIcon(dir.filePath(u"gone.txt"_s)));
+                                 platform::systemShell().fileIcon(dir.filePath(u"gone.txt"_s), 1));
     }
 
     void shortcutTargets_data()

@@ -16,13 +16,19 @@ FakeShell::~FakeShell()
     platform::setShell(nullptr);
 }
 
-platform::Shell::FileIcon FakeShell::fileIcon(const QString& path)
+platform::Shell::FileIcon FakeShell::fileIcon(const QString& path, int ratio)
 {
     if (failIcon)
         throw OndrelError(QStringLiteral("no icon for %1").arg(path));
     QImage image(32, 32, QImage::Format_ARGB32);
     image.fill(iconColour);
-    return {image, displayNames.value(path, QFileInfo(path).fileName()), ownNames.contains(path)};
+    QImage dense;
+    if (ratio > 1) {
+        dense = QImage(32 * ratio, 32 * ratio, QImage::Format_ARGB32);
+        dense.fill(iconColour);
+    }
+    return {image, displayNames.value(path, QFileInfo(path).fileName()), ownNames.contains(path),
+            dense};
 }
 
 QString FakeShell::shortcutTarget(const QString& path)

@@ -7,14 +7,15 @@
 #include <QStringList>
 
 // A recording shell for tests: launches are logged instead of started, icons are a solid
-// square, shortcut targets come from a table, and it installs itself for its lifetime.
+// square (also at the ratio asked for), shortcut targets come from a table, and it installs itself
+// for its lifetime.
 class FakeShell final : public platform::Shell
 {
 public:
     FakeShell();
     ~FakeShell() override;
 
-    FileIcon fileIcon(const QString& path) override;
+    FileIcon fileIcon(const QString& path, int ratio) override;
     QString shortcutTarget(const QString& path) override;
     ShortcutTarget resolveShortcut(const QString& path) override;
     QString dropPayload(const QString& text) const override;

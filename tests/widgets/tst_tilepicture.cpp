@@ -1,6 +1,7 @@
 // Tests myQLabel::paintEvent (widgets/myqlabel.cpp): the picture where a background image lands.
 // A tile paints its picture itself; it must land on exactly the pixels where the pane's tile
-// rule would draw it as a background image, with and without the hover border.
+// rule would draw it as a background image, with and without the hover border; on a denser
+// screen (ctest runs this at scale 2 too) from the same "@2x" companion as the rule's.
 #include "panehelpers.h"
 
 #include <QImage>
@@ -61,7 +62,7 @@ private Q_SLOTS:
 
         const QImage painted = tile->grab().toImage().convertToFormat(QImage::Format_ARGB32);
         const QImage expected = reference->grab().toImage().convertToFormat(QImage::Format_ARGB32);
-        QCOMPARE(painted.size(), QSize(72, 72));
+        QCOMPARE(painted.size(), (QSizeF(72, 72) * tile->devicePixelRatioF()).toSize());
         QCOMPARE(painted, expected);
     }
 };

@@ -3,6 +3,7 @@
 // The same machine always writes the same bytes: nothing depends on the time, the screen or
 // the fonts fontconfig would pick, only on the font files named below.
 
+#include "painting.h"
 #include "pictures.h"
 
 #include <QDir>
@@ -75,12 +76,20 @@ int main(int argc, char* argv[])
     artwork::Fonts fonts{*latin, *cjk};
     fonts.latin.setWeight(QFont::Bold);
 
-    for (const artwork::Picture& picture : artwork::drawAll(fonts)) {
-        const QString path = out.filePath(picture.fileName);
-        // Straight alpha: the PNG writer stores it as 8-bit RGBA as it is.
-        if (!picture.image.convertToFormat(QImage::Format_ARGB32).save(path, "PNG")) {
-            err << "cannot write " << path << Qt::endl;
-            return 1;
+    // Each picture also for screens of two and three times the density, as "name@2x.png" and
+    // "name@3x.png" beside it: the names under which Qt's loaders look for them.
+    for (const int ratio : {1, 2, 3}) {
+        const artwork::RatioScope scope(ratio);
+        for (const artwork::Picture& picture : artwork::drawAll(fonts)) {
+            const QString path = out.filePath(artwork::ratioFileName(picture.fileName, ratio));
+            // Straight alpha: the PNG writer stores it as 8-bit RGBA as it is. The ratio is
+            // in the name only; the file itself says nothing of it.
+            QImage image = picture.image.convertToFormat(QImage::Format_ARGB32);
+            image.setDevicePixelRatio(1);
+            if (!image.save(path, "PNG")) {
+                err << "cannot write " << path << Qt::endl;
+                return 1;
+            }
         }
     }
     return 0;

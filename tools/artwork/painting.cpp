@@ -10,9 +10,31 @@
 
 namespace artwork {
 
+namespace {
+int currentRatio = 1;
+} // namespace
+
+RatioScope::RatioScope(int ratio) : m_previous(currentRatio)
+{
+    currentRatio = ratio;
+}
+
+RatioScope::~RatioScope()
+{
+    currentRatio = m_previous;
+}
+
+int drawingRatio()
+{
+    return currentRatio;
+}
+
 QImage newCanvas(int width, int height)
 {
-    QImage image(width, height, QImage::Format_ARGB32_Premultiplied);
+    QImage image(width * currentRatio, height * currentRatio, QImage::Format_ARGB32_Premultiplied);
+    // Left alone at 1: the 1x pictures stay exactly the files they always were.
+    if (currentRatio != 1)
+        image.setDevicePixelRatio(currentRatio);
     image.fill(Qt::transparent);
     return image;
 }
@@ -84,11 +106,13 @@ QImage blurred(const QImage& image, qreal sigma)
             p[3] = float(qAlpha(line[x]));
         }
     }
-    const std::vector<float> kernel = gaussianKernel(sigma);
+    // The blur is as wide on the screen at every ratio.
+    const std::vector<float> kernel = gaussianKernel(sigma * src.devicePixelRatio());
     channels =
         blurPass(blurPass(channels, width, height, kernel, true), width, height, kernel, false);
 
     QImage result(width, height, QImage::Format_ARGB32_Premultiplied);
+    result.setDevicePixelRatio(src.devicePixelRatio());
     for (int y = 0; y < height; ++y) {
         auto* line = reinterpret_cast<QRgb*>(result.scanLine(y));
         for (int x = 0; x < width; ++x) {

@@ -465,6 +465,14 @@ QList<Picture> drawAll(const Fonts& fonts)
     return all;
 }
 
+QString ratioFileName(const QString& fileName, int ratio)
+{
+    if (ratio == 1)
+        return fileName;
+    const qsizetype dot = fileName.lastIndexOf(QLatin1Char('.'));
+    return fileName.left(dot) + QStringLiteral("@%1x").arg(ratio) + fileName.mid(dot);
+}
+
 QList<Picture> drawAppIcons()
 {
     QList<Picture> icons;

@@ -20,8 +20,12 @@ struct Picture
     QImage image;
 };
 
-// Every built-in picture of the launcher, under the file name the resource list gives it.
+// Every built-in picture of the launcher at the drawing ratio (see RatioScope), under the file
+// name the resource list gives its 1x version.
 QList<Picture> drawAll(const Fonts& fonts);
+
+// "name.png" for a ratio of 1, else "name@<ratio>x.png".
+QString ratioFileName(const QString& fileName, int ratio);
 
 // The launcher's icon for the desktop (the cup of the logo) at the sizes of the icon theme,
 // each as "<size>x<size>/apps/ondrel.png" under the theme's folder.

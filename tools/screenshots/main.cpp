@@ -24,6 +24,8 @@ bool save(QWidget* w, const QString& file)
 {
     const QPixmap shot = w->grab();
     QImage out(shot.size(), QImage::Format_RGB32);
+    // At a scale factor above 1 the grab is in device pixels, and so is the file.
+    out.setDevicePixelRatio(shot.devicePixelRatio());
     out.fill(QColor(0x30, 0x3a, 0x44));
     QPainter(&out).drawPixmap(0, 0, shot);
     return out.save(file);
