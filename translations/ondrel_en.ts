@@ -104,7 +104,7 @@
 <context>
     <name>MyButton</name>
     <message>
-        <location filename="../widgets/mybutton.cpp" line="+21"/>
+        <location filename="../widgets/mybutton.cpp" line="+22"/>
         <source>空</source>
         <translation>Empty</translation>
     </message>
@@ -738,19 +738,19 @@ p, li { white-space: pre-wrap; }
 <context>
     <name>shell</name>
     <message>
-        <location filename="../platform/shell_posix.cpp" line="+36"/>
-        <location filename="../platform/shell_win.cpp" line="+153"/>
+        <location filename="../platform/shell_posix.cpp" line="+40"/>
+        <location filename="../platform/shell_win.cpp" line="+157"/>
         <source>找不到文件：</source>
         <translation>File not found: </translation>
     </message>
     <message>
         <location line="+2"/>
-        <location line="+8"/>
+        <location line="+9"/>
         <source>无法读取：</source>
         <translation>Cannot read: </translation>
     </message>
     <message>
-        <location line="+14"/>
+        <location line="+18"/>
         <location filename="../platform/shell_win.cpp" line="+4"/>
         <location line="+3"/>
         <location line="+4"/>
@@ -758,8 +758,8 @@ p, li { white-space: pre-wrap; }
         <translation>No icon: </translation>
     </message>
     <message>
-        <location line="+10"/>
-        <location filename="../platform/shell_win.cpp" line="+13"/>
+        <location line="+12"/>
+        <location filename="../platform/shell_win.cpp" line="+23"/>
         <location line="+3"/>
         <source>无法读取快捷方式：</source>
         <translation>Cannot read the shortcut: </translation>
