@@ -13,6 +13,12 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
+#ifdef Q_OS_WIN
+const QString ProgramFile = QStringLiteral("tool.exe");
+#else
+const QString ProgramFile = QStringLiteral("tool.sh");
+#endif
+
 QAccessibleInterface* face(QObject* object)
 {
     return QAccessible::queryAccessibleInterface(object);
@@ -69,8 +75,9 @@ private Q_SLOTS:
         QTest::addColumn<Place>("place");
         QTest::addColumn<QString>("description");
         const QString longName = QString(30, QChar(0x957f));
-        QTest::newRow("program") << u"工具"_s << ItemType::File << u"@/tool.sh"_s << Place::Category
-                                 << u"程序，常用软件"_s;
+        // A program is an executable file on POSIX, one of the program suffixes on Windows.
+        QTest::newRow("program") << u"工具"_s << ItemType::File << u"@/"_s + ProgramFile
+                                 << Place::Category << u"程序，常用软件"_s;
         QTest::newRow("document") << u"说明"_s << ItemType::File << u"@/说明.txt"_s
                                   << Place::Category << u"文件，常用软件"_s;
         QTest::newRow("missing file") << u"旧文件"_s << ItemType::File << u"/nowhere/旧.txt"_s
@@ -100,7 +107,7 @@ private Q_SLOTS:
         QFETCH(Place, place);
         QFETCH(QString, description);
         target.replace(u"@"_s, f->path(u"in"_s));
-        QVERIFY(QFile::setPermissions(f->pathOfNewFile(u"tool.sh"_s),
+        QVERIFY(QFile::setPermissions(f->pathOfNewFile(ProgramFile),
                                       QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
         f->pathOfNewFile(u"说明.txt"_s);
         const int cid = place == Place::FixedPage ? Cid::fixedPage(0) : 1;
