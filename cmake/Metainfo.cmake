@@ -4,6 +4,9 @@
 # AppStream takes screenshots only as web addresses. Where the pictures of docs/ are published
 # (ONDREL_SCREENSHOTS_URL, the address of the folder that holds docs/'s files) they are listed;
 # without one the metainfo has none, rather than an address that leads nowhere.
+if(CMAKE_SCRIPT_MODE_FILE)
+    cmake_minimum_required(VERSION 3.25)
+endif()
 set(screenshots "")
 if(ONDREL_SCREENSHOTS_URL)
     set(base "${ONDREL_SCREENSHOTS_URL}")
