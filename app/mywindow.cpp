@@ -290,20 +290,28 @@ void MyWindow::chooseAutostart(bool on)
 
 void MyWindow::chooseMinimiseToTray(bool on)
 {
-    if (need::mysqlite->readOnly()) {
-        m_minimiseToTrayAction->setChecked(!on);
-        showNotice(notices::readOnlyChange());
-        return;
-    }
-    if (!runGuarded([on] {
+    if (storeToggle(m_minimiseToTrayAction, [on] {
             launchoptionsstore::storeChoice(
                 *need::mysqlite, QStringView(launchoptionsstore::MinimiseToTrayRowName).toString(),
                 on ? 1 : 0, need::options);
-        })) {
-        m_minimiseToTrayAction->setChecked(!on);
-        return;
+        }))
+        m_minimiseToTray = on;
+}
+
+bool MyWindow::storeToggle(QAction* action, const std::function<void()>& store)
+{
+    // The entry has toggled itself; its row follows, or it toggles back: a read-only line.db
+    // says so, a row that cannot be written has said why.
+    if (need::mysqlite->readOnly()) {
+        action->setChecked(!action->isChecked());
+        showNotice(notices::readOnlyChange());
+        return false;
     }
-    m_minimiseToTray = on;
+    if (!runGuarded(store)) {
+        action->setChecked(!action->isChecked());
+        return false;
+    }
+    return true;
 }
 
 void MyWindow::minimiseWindow()
@@ -566,20 +574,11 @@ void MyWindow::menu_action(QAction* action)
     if (text == menulabels::NewCategory.shown()) {
         askName(namerequests::NewCategory);
     } else if (text == menulabels::PinyinSearch.shown()) {
-        // The entry has toggled itself; the switch and its row follow, or it toggles back.
         const bool on = action->isChecked();
-        if (need::mysqlite->readOnly()) {
-            action->setChecked(!on);
-            showNotice(notices::readOnlyChange());
-            return;
-        }
-        if (!runGuarded([on] {
+        if (storeToggle(action, [on] {
                 launchoptionsstore::storePinyinSearch(*need::mysqlite, on, need::options);
-            })) {
-            action->setChecked(!on);
-            return;
-        }
-        need::pinyinSearch = on;
+            }))
+            need::pinyinSearch = on;
     } else if (text == menulabels::About.shown()) {
         openChild(fabout.get());
     } else if (text == menulabels::Sponsor.shown()) {
@@ -588,20 +587,12 @@ void MyWindow::menu_action(QAction* action)
         runGuarded([this] { undoDeletion(); });
     } else if (text == menulabels::AlwaysOnTop.shown()) {
         const bool on = action->isChecked();
-        if (need::mysqlite->readOnly()) {
-            action->setChecked(!on);
-            showNotice(notices::readOnlyChange());
-            return;
-        }
-        if (!runGuarded([on] {
+        if (storeToggle(action, [on] {
                 launchoptionsstore::storeChoice(*need::mysqlite,
                                                 QString::fromUtf16(AlwaysOnTopRowName),
                                                 qint64(on ? 1 : 0), need::options);
-            })) {
-            action->setChecked(!on);
-            return;
-        }
-        setAlwaysOnTop(on);
+            }))
+            setAlwaysOnTop(on);
     } else if (text == menulabels::Autostart.shown()) {
         chooseAutostart(action->isChecked());
     } else if (text == menulabels::MinimiseToTray.shown()) {

@@ -237,6 +237,9 @@ private:
     void chooseAutostart(bool on);
     // "最小化到托盘" was chosen: stored in its config row, or the entry goes back.
     void chooseMinimiseToTray(bool on);
+    // Stores the choice of a checkable entry that has just toggled itself; toggles it back and
+    // returns false when line.db is read-only or the row cannot be written.
+    bool storeToggle(QAction* action, const std::function<void()>& store);
     void hideToTray();
     // The tray icon, its menu's wiring and "最小化到托盘"'s stored state.
     void setUpTray();
