@@ -108,6 +108,44 @@ QStringList filesBelow(const QString& folder)
 
 } // namespace
 
+namespace {
+
+QString unshareProgram()
+{
+    return QStandardPaths::findExecutable(QStringLiteral("unshare"));
+}
+
+// The launcher of this build copied into `folder`; its path, or empty when it cannot be copied.
+QString copyLauncherInto(const QString& folder)
+{
+    const QString exe = QDir(folder).filePath(QStringLiteral("ondrel"));
+    const bool copied = QFile::copy(
+        QDir(qEnvironmentVariable("ONDREL_TEST_BINARY_DIR")).filePath(QStringLiteral("ondrel")),
+        exe);
+    return copied ? exe : QString();
+}
+
+// Starts `exe` with `arguments` in a mount namespace of its own in which `folder` is
+// read-only; the mount disappears with it. Its user's data folder is below `dataHome`. Where no
+// namespace can be made, the process ends with 97 or unshare's own complaint on stderr.
+void startWithReadOnlyFolder(QProcess& p, const QString& folder, const QString& exe,
+                             const QStringList& arguments, const QString& dataHome)
+{
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("XDG_DATA_HOME"), dataHome);
+    p.setProcessEnvironment(env);
+    p.start(unshareProgram(),
+            QStringList{QStringLiteral("--mount"), QStringLiteral("--propagation"),
+                        QStringLiteral("private"), QStringLiteral("/bin/sh"), QStringLiteral("-c"),
+                        QStringLiteral("mount --bind \"$1\" \"$1\" && "
+                                       "mount -o remount,bind,ro \"$1\" || exit 97; "
+                                       "shift; exec \"$@\""),
+                        QStringLiteral("sh"), folder, exe} +
+                arguments);
+}
+
+} // namespace
+
 class TestUnwritable : public QObject
 {
     Q_OBJECT
@@ -125,29 +163,18 @@ private Q_SLOTS:
 
 void TestUnwritable::readOnlyProgramDirectoryOnFirstStart()
 {
-    const QString unshare = QStandardPaths::findExecutable(QStringLiteral("unshare"));
-    if (unshare.isEmpty())
+    if (unshareProgram().isEmpty())
         QSKIP("unshare (util-linux) is not installed");
     QTemporaryDir programDir;
-    const QString exe = programDir.filePath(QStringLiteral("ondrel"));
-    QVERIFY(QFile::copy(
-        QDir(qEnvironmentVariable("ONDREL_TEST_BINARY_DIR")).filePath(QStringLiteral("ondrel")),
-        exe));
+    const QString exe = copyLauncherInto(programDir.path());
+    QVERIFY(!exe.isEmpty());
     const QStringList before = filesBelow(programDir.path());
 
-    // The launcher runs in a mount namespace of its own in which its folder is read-only; the
-    // mount disappears with it. It keeps its data in the user's own folder instead.
+    // It keeps its data in the user's own folder instead.
     QTemporaryDir dataHome;
     QProcess p;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("XDG_DATA_HOME"), dataHome.path());
-    p.setProcessEnvironment(env);
     p.setProcessChannelMode(QProcess::SeparateChannels);
-    p.start(unshare, {QStringLiteral("--mount"), QStringLiteral("--propagation"),
-                      QStringLiteral("private"), QStringLiteral("/bin/sh"), QStringLiteral("-c"),
-                      QStringLiteral("mount --bind \"$1\" \"$1\" && "
-                                     "mount -o remount,bind,ro \"$1\" || exit 97; exec \"$2\""),
-                      QStringLiteral("sh"), programDir.path(), exe});
+    startWithReadOnlyFolder(p, programDir.path(), exe, {}, dataHome.path());
     const QString database = dataHome.filePath(QStringLiteral("ondrel/line.db"));
     QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(database) || p.state() == QProcess::NotRunning,
                              30000);
@@ -369,29 +396,19 @@ void TestUnwritable::everyChangeIsRefusedWhileLineDbIsReadOnly()
 // that line.db is the one used, and --version says it can only be read.
 void TestUnwritable::aLineDbBesideAReadOnlyProgramIsTheOneUsed()
 {
-    const QString unshare = QStandardPaths::findExecutable(QStringLiteral("unshare"));
-    if (unshare.isEmpty())
+    if (unshareProgram().isEmpty())
         QSKIP("unshare (util-linux) is not installed");
     QTemporaryDir programDir;
-    const QString exe = programDir.filePath(QStringLiteral("ondrel"));
-    QVERIFY(QFile::copy(
-        QDir(qEnvironmentVariable("ONDREL_TEST_BINARY_DIR")).filePath(QStringLiteral("ondrel")),
-        exe));
+    const QString exe = copyLauncherInto(programDir.path());
+    QVERIFY(!exe.isEmpty());
     {
         MySqlite made(programDir.path());
     }
     QDir::setCurrent(QDir::tempPath());
     QTemporaryDir dataHome;
     QProcess p;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("XDG_DATA_HOME"), dataHome.path());
-    p.setProcessEnvironment(env);
-    p.start(unshare, {QStringLiteral("--mount"), QStringLiteral("--propagation"),
-                      QStringLiteral("private"), QStringLiteral("/bin/sh"), QStringLiteral("-c"),
-                      QStringLiteral("mount --bind \"$1\" \"$1\" && "
-                                     "mount -o remount,bind,ro \"$1\" || exit 97; "
-                                     "exec \"$2\" --version"),
-                      QStringLiteral("sh"), programDir.path(), exe});
+    startWithReadOnlyFolder(p, programDir.path(), exe, {QStringLiteral("--version")},
+                            dataHome.path());
     QVERIFY(p.waitForFinished(30000));
     const QString out = QString::fromLocal8Bit(p.readAllStandardOutput());
     const QString err = QString::fromLocal8Bit(p.readAllStandardError());
