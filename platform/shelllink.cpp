@@ -175,6 +175,10 @@ std::optional<ShellLinkInfo> parseShellLink(QByteArrayView bytes)
             return std::nullopt;
         const QByteArrayView raw = file.bytes(at + 2, length);
         *target = unitSize == 2 ? Window::decodeUtf16(raw) : Window::decodeAnsi(raw);
+        // A counted string has no terminator; a writer that counts one in (Wine's does) must
+        // not leave it at the end of a path.
+        if (const qsizetype nul = target->indexOf(QChar(0)); nul >= 0)
+            target->truncate(nul);
         at += 2 + length;
     }
 

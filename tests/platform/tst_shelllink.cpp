@@ -188,20 +188,27 @@ void TestShellLink::targetPath()
 void TestShellLink::stringData_data()
 {
     QTest::addColumn<bool>("ansi");
-    QTest::newRow("UTF-16 strings") << false;
-    QTest::newRow("code page 936 strings") << true;
+    // Counted strings hold no terminator, but some writers (Wine's) count one in: it must not
+    // reach a path.
+    QTest::addColumn<bool>("terminated");
+    QTest::newRow("UTF-16 strings") << false << false;
+    QTest::newRow("code page 936 strings") << true << false;
+    QTest::newRow("UTF-16 strings counting their terminator") << false << true;
+    QTest::newRow("code page 936 strings counting their terminator") << true << true;
 }
 
 void TestShellLink::stringData()
 {
     QFETCH(bool, ansi);
+    QFETCH(bool, terminated);
+    const QString end = terminated ? QString(QChar(0)) : QString();
     LnkWriter w = localLink(QStringLiteral("C:\\Games\\play.exe"));
     w.ansiStrings = ansi;
-    w.name = QStringLiteral("开始游戏");
-    w.relativePath = QStringLiteral("..\\Games\\play.exe");
-    w.workingDir = QStringLiteral("C:\\Games");
-    w.arguments = QStringLiteral("--full-screen");
-    w.iconLocation = QStringLiteral("C:\\Games\\play.ico");
+    w.name = QStringLiteral("开始游戏") + end;
+    w.relativePath = QStringLiteral("..\\Games\\play.exe") + end;
+    w.workingDir = QStringLiteral("C:\\Games") + end;
+    w.arguments = QStringLiteral("--full-screen") + end;
+    w.iconLocation = QStringLiteral("C:\\Games\\play.ico") + end;
     const auto info = parseShellLink(w.bytes());
     QVERIFY(info);
     QCOMPARE(info->name, QStringLiteral("开始游戏"));

@@ -252,9 +252,9 @@ class InstallerUnderWine(unittest.TestCase):
                 shutil.copy(os.path.join(self.install_dir, name), tools)
         out = self.prefix.run(["wine", os.path.join(tools, "lnkinfo.exe"),
                                self.prefix.windows(self.shortcut)])
-        # Wine's shell writes each string of a link with its terminating NUL counted in; the
-        # reader keeps what the count says.
-        return {key: value.rstrip("\x00") for key, value in
+        # Wine's shell writes each string of a link with its terminating NUL counted in: the
+        # reader must drop it, so none is stripped here.
+        return {key: value for key, value in
                 (line.split(": ", 1) for line in out.splitlines() if ": " in line)}
 
     def start(self, desktop, target):
