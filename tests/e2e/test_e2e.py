@@ -8,7 +8,9 @@ e2e) with the paths of the programs in the environment (see CMakeLists.txt).
 
 import os
 import re
+import select
 import shutil
+import subprocess
 import sys
 import tempfile
 import time
@@ -896,6 +898,65 @@ class OneInstancePerFolder(Scenario):
         third = self.start_again("ondrel-third.log")
         self.assertEqual(third.wait(timeout=60), 0)
         self.assertEqual(self.windows(), [self.ondrel.window])
+
+
+class StatusNotifierTray(Scenario):
+    """The launcher's icon in a tray of the StatusNotifierItem kind (KDE's, most Wayland
+    panels'): a watcher of the test's own on a session bus of the test's own, which clicks the
+    icon and reads its menu as a panel does, over D-Bus."""
+
+    def setUp(self):
+        program = os.environ.get("ONDREL_E2E_FAKESNIWATCHER")
+        if not program:
+            self.skipTest("built without the fake tray (no Qt D-Bus)")
+        super().setUp()
+        bus = self.desktop.spawn(["dbus-daemon", "--session", "--nofork", "--print-address=1"],
+                                 "dbus-daemon.log")
+        address = bus.stdout.readline().decode().strip()
+        self.assertTrue(address, "the bus daemon to print its address")
+        self.ondrel.env["DBUS_SESSION_BUS_ADDRESS"] = address
+        self.watcher = subprocess.Popen([program], env=self.ondrel.env, stdin=subprocess.PIPE,
+                                        stdout=subprocess.PIPE, stderr=subprocess.DEVNULL)
+        self.desktop.processes.append(self.watcher)
+        self.assertEqual(self.watcher_line(), "serving")
+
+    def watcher_line(self):
+        # Read from the pipe itself: a buffered reader would keep lines that select() no
+        # longer sees.
+        pending = getattr(self, "pending", b"")
+        while b"\n" not in pending:
+            ready, _, _ = select.select([self.watcher.stdout], [], [], TIMEOUT)
+            self.assertTrue(ready, "the tray to say something")
+            chunk = os.read(self.watcher.stdout.fileno(), 4096)
+            self.assertTrue(chunk, "the tray ended")
+            pending += chunk
+        line, self.pending = pending.split(b"\n", 1)
+        return line.decode("utf-8").strip()
+
+    def tell(self, command):
+        self.watcher.stdin.write(command.encode() + b"\n")
+        self.watcher.stdin.flush()
+
+    def shown(self):
+        return bool(self.desktop.find_windows(TITLE))
+
+    def test_icon_registered_clicked_and_its_menu_read(self):
+        self.start()
+        registered = self.watcher_line()
+        self.assertTrue(registered.startswith("registered "), registered)
+        self.tell("menu")
+        labels = []
+        while True:
+            line = self.watcher_line()
+            if line == "end":
+                break
+            labels.append(line[len("label "):])
+        self.assertEqual(labels, ["显示/隐藏", "开机启动", "全局快捷键…", "退出"])
+        self.tell("activate")
+        wait_until(lambda: not self.shown(), "a click on the icon to hide the window")
+        self.tell("activate")
+        wait_until(self.shown, "a second click to show it again")
+        self.assertIsNone(self.ondrel.process.poll(), "the launcher goes on running")
 
 
 class CalledUpFromAnywhere(Scenario):
