@@ -104,7 +104,7 @@ QString Fkey::outcomeText(Outcome outcome, bool wayland, const QString& boundNam
     switch (outcome) {
     case Outcome::Held:
         if (!boundName.isEmpty())
-            return tr("桌面已绑定快捷键 %1，在任何窗口中按下都可显示或隐藏本程序。").arg(boundName);
+            return tr("桌面已绑定 %1，按下即可显示或隐藏本程序。").arg(boundName);
         return tr("快捷键已生效，在任何窗口中按下都可显示或隐藏本程序。");
     case Outcome::Pending:
         return tr("正在等待桌面确认该快捷键…");

@@ -26,8 +26,8 @@
     </message>
     <message>
         <location line="+51"/>
-        <source>桌面已绑定快捷键 %1，在任何窗口中按下都可显示或隐藏本程序。</source>
-        <translation>The desktop bound %1: press it in any window to show or hide the launcher.</translation>
+        <source>桌面已绑定 %1，按下即可显示或隐藏本程序。</source>
+        <translation>The desktop bound %1: press it to show or hide the launcher.</translation>
     </message>
     <message>
         <location line="+1"/>

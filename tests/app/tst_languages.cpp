@@ -356,8 +356,9 @@ private Q_SLOTS:
         }
         // Each line the key dialog may show.
         using Outcome = Fkey::Outcome;
-        for (const Outcome outcome : {Outcome::Held, Outcome::Off, Outcome::TakenByAnother,
-                                      Outcome::NotAKey, Outcome::NotAvailable}) {
+        for (const Outcome outcome :
+             {Outcome::Held, Outcome::Off, Outcome::TakenByAnother, Outcome::NotAKey,
+              Outcome::NotAvailable, Outcome::Pending, Outcome::Refused}) {
             for (const bool wayland : {false, true}) {
                 w->fkey->present(QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_Space), outcome,
                                  outcome != Outcome::NotAvailable, wayland);
@@ -365,6 +366,11 @@ private Q_SLOTS:
                 walk.window(w->fkey);
             }
         }
+        // A key the desktop bound, named as the desktop names it.
+        w->fkey->present(QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_Space), Outcome::Held, true,
+                         true, QStringLiteral("Ctrl+Alt+Space"));
+        QVERIFY(shownLaidOut(w->fkey));
+        walk.window(w->fkey);
         w->fkey->close();
         // The rename asks of a header and a tile.
         chooseFromContextMenu(header(0), menulabels::RenameCategory.shown());
