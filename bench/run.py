@@ -584,7 +584,10 @@ class Harness:
                         break
         except OSError:
             pass
-        return (f"{os.cpu_count()} CPUs ({model}), {platform.system()} "
+        # The CPUs this run may use (taskset), which may be fewer than the machine has.
+        usable = len(os.sched_getaffinity(0)) if hasattr(os, "sched_getaffinity") else None
+        cpus = f"{usable} of {os.cpu_count()}" if usable else f"{os.cpu_count()}"
+        return (f"{cpus} CPUs ({model}), {platform.system()} "
                 f"{platform.release()}, Qt {self.qt_version}")
 
     def dump_json(self, path):
