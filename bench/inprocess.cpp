@@ -3,11 +3,20 @@
 // prepared program folder and acts through the calls a click or a drop makes, each action ending
 // with the frame that shows its result. Prints one "bench-action NAME MS [details]" line per
 // action.
+//
+// With --stalls it measures instead how long the GUI thread stays away from its event loop
+// (nothing painted, no input answered) during a web drop against a server that answers late, a
+// drop of many files at once, the first expand of the big category, a search with many results
+// and scrolling through the tiles and the results. Each is started from the event loop, as the
+// window system's event would start it, and runs through the program's own handlers. Prints one
+// "bench-stall NAME WORST-MS [details]" line per scenario.
 #include "app/mywindow.h"
 #include "app/need.h"
 #include "app/startup.h"
 #include "benchdb.h"
 #include "core/ondrelerror.h"
+#include "core/runguarded.h"
+#include "httptestserver.h"
 #include "storage/mysqlite.h"
 #include "widgets/line.h"
 #include "widgets/line_next.h"
@@ -27,10 +36,12 @@
 #include <QUrl>
 #include <QWindow>
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <exception>
 #include <functional>
 #include <memory>
+#include <thread>
 
 // Under callgrind (--collect-atstart=no --toggle-collect=ondrel_bench_profiled) only the one
 // action named by --profile is counted. Never inlined, so the symbol exists to toggle on.
@@ -117,6 +128,9 @@ struct Options
     qint64 expandCategory = 1;
     int drops = 5;
     int repeats = 3;
+    bool stalls = false;
+    int stallFiles = 200;
+    int webDelayMs = 3000;
 };
 
 Options parse(const QStringList& arguments)
@@ -134,16 +148,28 @@ Options parse(const QStringList& arguments)
     const QCommandLineOption profile(QStringLiteral("profile"),
                                      QStringLiteral("the action callgrind counts"),
                                      QStringLiteral("ACTION"));
-    parser.addOptions({category, drops, repeats, profile});
+    const QCommandLineOption stalls(QStringLiteral("stalls"),
+                                    QStringLiteral("probe the GUI thread's stalls instead"));
+    const QCommandLineOption stallFiles(QStringLiteral("stall-files"),
+                                        QStringLiteral("files in the one drop of many"),
+                                        QStringLiteral("N"), QStringLiteral("200"));
+    const QCommandLineOption webDelay(QStringLiteral("web-delay-ms"),
+                                      QStringLiteral("how late the web server answers"),
+                                      QStringLiteral("MS"), QStringLiteral("3000"));
+    parser.addOptions({category, drops, repeats, profile, stalls, stallFiles, webDelay});
     if (!parser.parse(arguments) || parser.positionalArguments().size() != 1)
         fail(QStringLiteral("usage: bench_inprocess DIR [--expand-category ID] [--drops N] "
-                            "[--repeats N] [--profile ACTION]"));
+                            "[--repeats N] [--profile ACTION] [--stalls [--stall-files N] "
+                            "[--web-delay-ms MS]]"));
     Options o;
     o.programDir = QDir(parser.positionalArguments().constFirst()).absolutePath();
     o.expandCategory = parser.value(category).toLongLong();
     o.drops = std::max(1, parser.value(drops).toInt());
     o.repeats = std::max(1, parser.value(repeats).toInt());
     g_profiled = parser.value(profile);
+    o.stalls = parser.isSet(stalls);
+    o.stallFiles = std::max(1, parser.value(stallFiles).toInt());
+    o.webDelayMs = std::max(0, parser.value(webDelay).toInt());
     return o;
 }
 
@@ -157,18 +183,25 @@ QScrollArea* scrollAreaHolding(QWidget* widget)
     fail(QStringLiteral("no scroll area holds the pane"));
 }
 
+// The vertical scroll bar of the page that holds `pane`, which must have somewhere to go.
+QScrollBar* scrollBarToPage(line_next* pane)
+{
+    QScrollBar* bar = scrollAreaHolding(pane)->verticalScrollBar();
+    if (bar->maximum() <= bar->value())
+        fail(QStringLiteral("the page of pane %1 does not scroll").arg(pane->ID));
+    if (bar->pageStep() <= 0)
+        fail(QStringLiteral("the scroll bar has no page step"));
+    return bar;
+}
+
 // Pages down from where the page stands to its end, one scroll bar page at a time (what Page
 // Down or a click in the bar's trough does), each step ending with the frame that shows it.
 // Tiles never painted before decode their pictures on the way, as they would for a user.
 void scrollToTheEnd(MyWindow& window, line_next* pane)
 {
-    QScrollBar* bar = scrollAreaHolding(pane)->verticalScrollBar();
-    if (bar->maximum() <= bar->value())
-        fail(QStringLiteral("the page of the expanded category does not scroll"));
+    QScrollBar* bar = scrollBarToPage(pane);
     const int start = bar->value();
     const int pageStep = bar->pageStep();
-    if (pageStep <= 0)
-        fail(QStringLiteral("the scroll bar has no page step"));
     QList<double> steps;
     while (bar->value() < bar->maximum()) {
         const int before = bar->value();
@@ -312,6 +345,211 @@ void commitRows(int repeats)
     report("commit-single-row", median(times), QStringLiteral("median-of=%1").arg(repeats));
 }
 
+// ---- the GUI thread's stalls ----
+
+// A timer due every 5 ms on the GUI thread: how late it fires is how long the thread was away
+// from its event loop, painting nothing and answering no input. Keeps the worst lateness.
+class StallProbe
+{
+public:
+    static constexpr int kIntervalMs = 5;
+
+    StallProbe()
+    {
+        m_timer.setTimerType(Qt::PreciseTimer);
+        m_timer.setInterval(kIntervalMs);
+        QObject::connect(&m_timer, &QTimer::timeout, &m_timer, [this] { tick(); });
+    }
+
+    void start()
+    {
+        m_worst = 0;
+        m_ticks = 0;
+        m_since.start();
+        m_timer.start();
+    }
+    // The worst lateness since start(), the time up to this call included.
+    double stop()
+    {
+        tick();
+        m_timer.stop();
+        return m_worst;
+    }
+    int ticks() const { return m_ticks; }
+
+private:
+    void tick()
+    {
+        const double gap = double(m_since.nsecsElapsed()) / 1e6;
+        m_since.start();
+        m_worst = std::max(m_worst, gap - kIntervalMs);
+        ++m_ticks;
+    }
+
+    QTimer m_timer;
+    QElapsedTimer m_since;
+    double m_worst = 0;
+    int m_ticks = 0;
+};
+
+struct Stall
+{
+    double worstMs = 0; // the probe's worst lateness
+    double tookMs = 0;  // from the start of the scenario until `done` held
+    int ticks = 0;
+};
+
+// Starts `act` from the event loop, as the event that causes it would, and runs the loop until
+// `done` holds (asked between events), then a tenth of a second more, for the frames that show
+// the result. `act` runs inside the loop and must not throw.
+Stall underProbe(StallProbe& probe, const QString& what, const std::function<void()>& act,
+                 const std::function<bool()>& done, int deadlineMs)
+{
+    Stall stall;
+    bool started = false;
+    QElapsedTimer took;
+    probe.start();
+    took.start();
+    QTimer::singleShot(0, qApp, [&] {
+        started = true;
+        runGuarded(act);
+    });
+    const QDeadlineTimer deadline(deadlineMs);
+    while (!(started && done())) {
+        if (deadline.hasExpired()) {
+            probe.stop();
+            fail(QStringLiteral("%1 did not finish within %2 ms").arg(what).arg(deadlineMs));
+        }
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    }
+    stall.tookMs = double(took.nsecsElapsed()) / 1e6;
+    const QDeadlineTimer grace(100);
+    while (!grace.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    stall.worstMs = probe.stop();
+    stall.ticks = probe.ticks();
+    return stall;
+}
+
+void reportStall(const char* name, const Stall& stall, const QString& details)
+{
+    std::printf("bench-stall %s %.3f took=%.0fms ticks=%d %s\n", name, stall.worstMs, stall.tookMs,
+                stall.ticks, details.toUtf8().constData());
+    std::fflush(stdout);
+}
+
+// Pages down through the page that holds `pane` to its end, a page every 16 ms (about as fast
+// as a held key repeats), each step an event of its own.
+void stallScrolling(StallProbe& probe, const char* name, line_next* pane)
+{
+    QScrollBar* bar = scrollBarToPage(pane);
+    int steps = 0;
+    QTimer pager;
+    pager.setInterval(16);
+    QObject::connect(&pager, &QTimer::timeout, &pager, [&] {
+        bar->setValue(bar->value() + bar->pageStep());
+        ++steps;
+    });
+    const Stall stall = underProbe(
+        probe, QString::fromLatin1(name), [&] { pager.start(); },
+        [&] { return bar->value() >= bar->maximum(); }, 120000);
+    pager.stop();
+    reportStall(name, stall, QStringLiteral("steps=%1 page=%2px").arg(steps).arg(bar->pageStep()));
+}
+
+// Delivers a drag of `text` onto `header` from the event loop, as the window system does, and
+// waits until `expected` more items are stored in its category.
+Stall stallDrop(StallProbe& probe, const QString& what, line* header, const QString& text,
+                int expected, int deadlineMs)
+{
+    const int cid = int(header->ID);
+    const int before = need::mysqlite->SelectLineNextCount(cid);
+    QMimeData payload;
+    payload.setText(text);
+    return underProbe(
+        probe, what,
+        [&] {
+            const QPoint at = header->rect().center();
+            QDragEnterEvent enter(at, Qt::CopyAction, &payload, Qt::LeftButton, Qt::NoModifier);
+            QCoreApplication::sendEvent(header, &enter);
+            QDropEvent drop(QPointF(at), Qt::CopyAction, &payload, Qt::LeftButton, Qt::NoModifier);
+            QCoreApplication::sendEvent(header, &drop);
+        },
+        [&] { return need::mysqlite->SelectLineNextCount(cid) >= before + expected; }, deadlineMs);
+}
+
+void stallManyFiles(StallProbe& probe, line* header, int files)
+{
+    QTemporaryDir desk;
+    if (!desk.isValid())
+        fail(QStringLiteral("no temporary folder"));
+    QStringList urls;
+    for (int i = 0; i < files; ++i) {
+        const QString path = desk.filePath(QStringLiteral("会议纪要 %1.txt").arg(i + 1));
+        QFile file(path);
+        if (!file.open(QIODevice::WriteOnly) || file.write("第三季度例会\n") < 0)
+            fail(QStringLiteral("cannot write %1").arg(path));
+        urls.append(QUrl::fromLocalFile(path).toString());
+    }
+    // A file manager puts one URL a line in the drag's text.
+    const Stall stall = stallDrop(probe, QStringLiteral("the drop of %1 files").arg(files), header,
+                                  urls.join(QLatin1Char('\n')), files, 300000);
+    reportStall("drop-many-files", stall, QStringLiteral("files=%1").arg(files));
+}
+
+void stallSlowWebPage(StallProbe& probe, line* header, int delayMs)
+{
+    // The server answers each request (the title lookup makes two) after `delayMs`, from its own
+    // thread, so that it answers however long the GUI thread is held.
+    const CannedReply page{200, QByteArrayLiteral("Content-Type: text/html; charset=utf-8\r\n"),
+                           QByteArrayLiteral("<html><head><title>\xe6\x85\xa2\xe7\xbd\x91\xe9\xa1"
+                                             "\xb5</title></head><body></body></html>"),
+                           -1, 0};
+    HttpTestServer server({page, page}, [delayMs](const ReceivedRequest&) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(delayMs));
+    });
+    if (!server.isListening())
+        fail(QStringLiteral("the slow web server did not start"));
+    const Stall stall = stallDrop(probe, QStringLiteral("the slow web drop"), header,
+                                  server.url(QStringLiteral("/slow")), 1, 120000);
+    reportStall("drop-slow-web-page", stall,
+                QStringLiteral("answers-after=%1ms requests=%2")
+                    .arg(delayMs)
+                    .arg(server.requests().size()));
+}
+
+void probeStalls(MyWindow& window, const Options& options)
+{
+    // The server is on this machine: a proxy set for the session must not take the fetch.
+    qputenv("no_proxy", "127.0.0.1,localhost");
+    qputenv("NO_PROXY", "127.0.0.1,localhost");
+    StallProbe probe;
+
+    line* big = headerOf(options.expandCategory);
+    line_next* pane = paneOf(options.expandCategory);
+    const Stall expand = underProbe(
+        probe, QStringLiteral("the first expand"), [&] { big->pushButton_down->click(); },
+        [&] { return pane->isVisible(); }, 60000);
+    reportStall("expand-first", expand, QStringLiteral("tiles=%1").arg(pane->tileCount()));
+    stallScrolling(probe, "scroll-tiles", pane);
+
+    line_next* results = need::arr_other.value(3);
+    window.lineEdit1->setText(bench::searchTag());
+    const Stall search = underProbe(
+        probe, QStringLiteral("the search"), [&] { window.pushButton_sceach->click(); },
+        [&] { return window.stackedWidget->currentIndex() == 4 && results->tileCount() > 0; },
+        60000);
+    reportStall("search-first", search, QStringLiteral("results=%1").arg(results->tileCount()));
+    stallScrolling(probe, "scroll-results", results);
+
+    // Back to the categories, where the drops land on the last header.
+    window.pushButton_pan1->click();
+    settle(window);
+    line* header = need::arr_line.last();
+    stallManyFiles(probe, header, options.stallFiles);
+    stallSlowWebPage(probe, header, options.webDelayMs);
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -331,11 +569,15 @@ int main(int argc, char** argv)
         settle(*window);
         report("window-build", double(clock.nsecsElapsed()) / 1e6);
 
-        expandTwice(*window, options.expandCategory);
-        searchTwice(*window, options.repeats);
-        searchPinyin(*window, options.repeats);
-        dropFiles(*window, options.drops);
-        commitRows(options.repeats);
+        if (options.stalls) {
+            probeStalls(*window, options);
+        } else {
+            expandTwice(*window, options.expandCategory);
+            searchTwice(*window, options.repeats);
+            searchPinyin(*window, options.repeats);
+            dropFiles(*window, options.drops);
+            commitRows(options.repeats);
+        }
 
         need::myshow = nullptr;
         window.reset();

@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
-"""Measures the launcher on large databases side by side with two floors: a bare Qt window
-(B) and the same window showing the four seed header titles in one label (B-text).
+"""Measures the launcher on large databases side by side with three floors: a bare Qt window
+(B), the same window showing the four seed header titles in one label (B-text), and B-text in
+the launcher's look (B-look: frameless, translucent, 97 % opaque, the main form's gradient).
 
     python3 bench/run.py             full sizes: wall times, peak memory, instruction counts
     python3 bench/run.py --quick     tiny sizes, one repetition (the ctest smoke pass)
@@ -8,14 +9,16 @@
 
 Every figure is the median of its repetitions and is also given as a ratio to each floor
 measured in the same run on the same platform: the launcher and the floors run interleaved
-(A B B-text A B B-text ...), so a machine that slows down slows all three. B-text pays what
-any window with Chinese text pays for its first frame (a font and its CJK fallbacks), which B
-does not; the targets are set against B-text. Start-up is the time from entering main to the
-first painted frame, as all three report it on stderr. The launcher is measured as
+(A B B-text B-look A B B-text B-look ...), so a machine that slows down slows all of them.
+B-text pays what any window with Chinese text pays for its first frame (a font and its CJK
+fallbacks), which B does not; B-look also pays for the design's look. Start-up, its
+instructions and its memory are judged against B-look, the actions against B-text. Start-up is
+the time from entering main to the first painted frame, as every program reports it on stderr. The launcher is measured as
 bench_ondrel: its own start-up with a probe that reports that frame and ends the program (the
 shipped executable has no such exit). The in-process actions (expand, scroll, search, drop)
 come from bench_inprocess and are divided by the floors' start-up; the scroll step is also
-judged in milliseconds.
+judged in milliseconds. bench_inprocess --stalls gives the GUI thread's worst stall during a
+slow web drop, a drop of many files, the first expand, a search and scrolling (in ms).
 
 Exit status 1 means a measurement could not be taken (a program failed or printed nothing);
 whether a target is met never changes the exit status.
@@ -37,18 +40,17 @@ import time
 
 # The launcher with its first-frame probe, as copied beside each prepared line.db.
 LAUNCHER = "bench_ondrel"
-FIRST_FRAME = re.compile(r"^(ondrel|bare|bare-text)-first-frame-ms ([0-9.]+)$", re.M)
+FIRST_FRAME = re.compile(r"^(ondrel|bare|bare-text|bare-look)-first-frame-ms ([0-9.]+)$", re.M)
 QT_VERSION = re.compile(r"^bench-qt-version (\S+)$", re.M)
 ACTION = re.compile(r"^bench-action (\S+) ([0-9.]+) ?(.*)$", re.M)
+STALL = re.compile(r"^bench-stall (\S+) ([0-9.]+) ?(.*)$", re.M)
 
-# The two floors: (key, program arguments, label in the table).
+# The floors: (key, program arguments, label in the table).
 FLOORS = [
     ("bare", [], "bare window (B)"),
     ("bare-text", ["--text"], "bare window with the seed titles (B-text)"),
+    ("bare-look", ["--look"], "the same in the launcher's look (B-look)"),
 ]
-# The floor every target is set against.
-TARGET_FLOOR = "bare-text"
-TARGET_FLOOR_NAME = "B-text"
 
 # (role, label, generator arguments). The roles name what a database is for, so that the
 # targets and the in-process actions find theirs in the full and the quick set alike: the
@@ -89,24 +91,67 @@ ACTIONS = [
     ("window-build", "window built in-process, to its first frame", None),
 ]
 
-# Targets. Wall times and peak RSS are judged under Xvfb; ratios are to TARGET_FLOOR.
+# (name printed by bench_inprocess --stalls, label)
+STALLS = [
+    ("drop-slow-web-page", "web drop, the server answering late"),
+    ("drop-many-files", "drop of many files at once"),
+    ("expand-first", "first expand of the big category"),
+    ("scroll-tiles", "scrolling through its tiles"),
+    ("search-first", "search with many results"),
+    ("scroll-results", "scrolling through the results"),
+]
+# The longest the GUI thread may stay away from its event loop in any of them.
+STALL_TARGET_MS = 50.0
+
+
+class Target:
+    """A limit on a measure: "ratio" (measure / floor), "times" (the same, written as a
+    multiple, for counts and memory), "ms" (milliseconds) or "mib-over" (MiB above the
+    floor)."""
+
+    def __init__(self, limit, unit="ratio", floor=None):
+        self.limit, self.unit, self.floor = limit, unit, floor
+
+    def text(self):
+        name = floor_short(self.floor) if self.floor else ""
+        return {"ratio": f"<= {self.limit:g} {name}", "times": f"<= {self.limit:g} x {name}",
+                "ms": f"<= {self.limit:g} ms",
+                "mib-over": f"<= {name} + {self.limit:g} MiB"}[self.unit]
+
+    def compared(self, value, floors):
+        """The figure the limit applies to, or None when it cannot be formed."""
+        if value is None:
+            return None
+        if self.unit == "ms":
+            return value
+        floor = floors.get(self.floor)
+        if not floor:
+            return None
+        if self.unit == "mib-over":
+            return (value - floor) / 1024  # both in KiB
+        return value / floor
+
+
+# Targets. Wall times, peak RSS and stalls are judged under Xvfb. Start-up is set against the
+# floor with the launcher's look, what a user waits for once it runs against B-text.
+LOOK, TEXT = "bare-look", "bare-text"
 WALL_TARGETS = {
-    ("startup", "seed"): 1.3,
-    ("startup", "small"): 1.4,
-    ("startup", "actions"): 1.8,
-    ("startup", "many"): 3.0,
-    ("action", "expand-first"): 0.5,
-    ("action", "search-first"): 0.5,
-    ("action", "search-repeat"): 0.5,
-    ("action", "search-pinyin-repeat"): 0.5,
-    ("action", "drop-first"): 0.25,
+    ("startup", "seed"): Target(1.2, floor=LOOK),
+    ("startup", "small"): Target(1.4, floor=TEXT),
+    ("startup", "actions"): Target(1.3, floor=LOOK),
+    ("startup", "many"): Target(1.6, floor=LOOK),
+    ("action", "expand-first"): Target(0.5, floor=TEXT),
+    ("action", "search-first"): Target(0.5, floor=TEXT),
+    ("action", "search-repeat"): Target(0.5, floor=TEXT),
+    ("action", "search-pinyin-first"): Target(0.5, floor=TEXT),
+    ("action", "search-pinyin-repeat"): Target(0.5, floor=TEXT),
+    ("action", "drop-first"): Target(0.25, floor=TEXT),
+    # A frame every 16 ms keeps a scroll smooth on a 60 Hz screen.
+    ("action", "scroll-step-median"): Target(16.0, "ms"),
 }
-# Absolute limits in milliseconds: a frame every 16 ms keeps a scroll smooth on a 60 Hz screen.
-MS_TARGETS = {
-    ("action", "scroll-step-median"): 16.0,
-}
-RSS_TARGETS = {"actions": 1.6}
-INSTRUCTION_TARGETS = {"actions": 4.0}  # to the first frame
+RSS_TARGETS = {"actions": Target(8.0, "mib-over", LOOK)}
+# To the first frame.
+INSTRUCTION_TARGETS = {"seed": Target(1.2, "times", LOOK), "actions": Target(1.3, "times", LOOK)}
 
 
 class MeasureError(Exception):
@@ -301,6 +346,27 @@ class Harness:
             if detail:
                 self.details[name] = detail.strip()
 
+    def stalls(self, plat, env):
+        """One run of the stall probe, on a fresh copy: the expand it measures must be the
+        first of its process, and the drops write."""
+        folder = os.path.join(self.work, "stalls")
+        shutil.rmtree(folder, ignore_errors=True)
+        shutil.copytree(self.folders[ACTIONS_ROLE], folder)
+        cmd = [self.inprocess, folder, "--stalls", "--stall-files", str(self.args.stall_files),
+               "--web-delay-ms", str(self.args.web_delay_ms)]
+        code, out, err, _, _ = run_child(cmd, env, self.args.timeout * 4)
+        shutil.rmtree(folder, ignore_errors=True)
+        found = STALL.findall(out)
+        if code != 0 or len(found) != len(STALLS):
+            self.failures.append(describe_failure(f"{plat} bench_inprocess --stalls", code, out,
+                                                  err))
+        for name, ms, detail in found:
+            self.add(plat, ("stall", name), float(ms))
+            took = re.search(r"took=([0-9.]+)ms", detail)
+            if took:
+                self.add(plat, ("stall-took", name), float(took.group(1)))
+            self.details["stall-" + name] = detail.strip()
+
     def measure(self, platforms, xvfb):
         for rep in range(self.args.reps):
             for plat in platforms:
@@ -310,6 +376,8 @@ class Harness:
                     self.startup(plat, env, ("ondrel", role), [os.path.join(folder, LAUNCHER)])
                     self.floors(plat, env)
                 self.actions(plat, env)
+                self.floors(plat, env)
+                self.stalls(plat, env)
                 self.floors(plat, env)
             print(f"repetition {rep + 1}/{self.args.reps} done", file=sys.stderr, flush=True)
 
@@ -418,37 +486,38 @@ class Harness:
         judged = "xvfb" if "xvfb" in platforms else None
         rows = []
         status_by_target = []
-
-        def verdict(value, limit, plat, unit, judge_anywhere):
-            if limit is None:
-                return "", ""
-            target = {"ms": f"<= {limit:g} ms", "ratio": f"<= {limit:g} {TARGET_FLOOR_NAME}",
-                      "times": f"<= {limit:g} x {TARGET_FLOOR_NAME}"}[unit]
-            if self.args.quick:
-                # The targets are set for the full sizes; tiny databases say nothing about them.
-                return target, "not judged (quick)"
-            if plat != judged and not judge_anywhere:
-                return target, "(judged under Xvfb)" if judged else "n/a (no Xvfb)"
-            if value is None:
-                return target, "no data"
-            return target, "met" if value <= limit else "NOT met"
-
         floor_keys = [k for k, _, _ in FLOORS]
 
-        def add_row(measure, plat, value, floors, fmt, n, limit=None, unit="ratio",
-                    judge_anywhere=False):
+        def verdict(compared, target, plat, judge_anywhere):
+            if target is None:
+                return "", ""
+            text = target.text()
+            if self.args.quick:
+                # The targets are set for the full sizes; tiny databases say nothing about them.
+                return text, "not judged (quick)"
+            if plat != judged and not judge_anywhere:
+                return text, "(judged under Xvfb)" if judged else "n/a (no Xvfb)"
+            if compared is None:
+                return text, "no data"
+            return text, "met" if compared <= target.limit else "NOT met"
+
+        def add_row(measure, plat, value, floors, fmt, n, target=None, judge_anywhere=False):
             """One row: the value, each floor, the value's ratio to each floor and the verdict
-            on `limit`: milliseconds when unit is "ms", else a ratio to TARGET_FLOOR ("times"
-            only writes it as a multiple, as for counts and memory)."""
+            on `target`."""
             ratios = [value / floors[k] if value is not None and floors.get(k) else None
                       for k in floor_keys]
-            compared = value if unit == "ms" else ratios[floor_keys.index(TARGET_FLOOR)]
-            target, status = verdict(compared, limit, plat, unit, judge_anywhere)
+            compared = target.compared(value, floors) if target else None
+            shown_target, status = verdict(compared, target, plat, judge_anywhere)
             rows.append([measure, plat, fmt(value), *(fmt(floors.get(k)) for k in floor_keys),
-                         *(fmt_ratio(r) for r in ratios), n, target, status])
+                         *(fmt_ratio(r) for r in ratios), n, shown_target, status])
             if status in ("met", "NOT met"):
-                shown = fmt_ms(compared) if unit == "ms" else f"{compared:.3f}"
-                status_by_target.append((measure, shown, target, status))
+                if target.unit == "ms":
+                    shown = fmt_ms(compared)
+                elif target.unit == "mib-over":
+                    shown = f"{fmt_kib(value)}, B-look + {compared:.1f} MiB"
+                else:
+                    shown = f"{compared:.3f}"
+                status_by_target.append((measure, shown, shown_target, status))
 
         def count(plat, key):
             return str(len(self.samples.get(plat, {}).get(key, [])))
@@ -464,21 +533,21 @@ class Harness:
                         count(plat, key), WALL_TARGETS.get(("startup", role)))
             for name, label, _ in ACTIONS:
                 key = ("action", name)
-                # What was measured (tiles=1000, steps=...), not how often.
-                shown = [t for t in self.details.get(name, "").split()
-                         if not t.startswith("median-of=")]
-                detail = f" ({', '.join(shown)})" if shown else ""
-                if key in MS_TARGETS:
-                    limit, unit = MS_TARGETS[key], "ms"
-                else:
-                    limit, unit = WALL_TARGETS.get(key), "ratio"
-                add_row(f"{label}{detail}", plat, self.med(plat, key), floors, fmt_ms,
-                        count(plat, key), limit, unit)
+                add_row(f"{label}{self.detail(name)}", plat, self.med(plat, key), floors,
+                        fmt_ms, count(plat, key), WALL_TARGETS.get(key))
+            for name, label in STALLS:
+                key = ("stall", name)
+                took = self.med(plat, ("stall-took", name))
+                done = f", done in {took:.0f} ms" if took is not None else ""
+                add_row(f"GUI thread's worst stall: {label}{self.detail('stall-' + name)}"
+                        f"{done}",
+                        plat, self.med(plat, key), floors, fmt_ms, count(plat, key),
+                        Target(STALL_TARGET_MS, "ms"))
         for plat in platforms:
             floors = {k: self.med(plat, ("rss-kib", k)) for k in floor_keys}
             for role, label, _ in self.databases:
                 add_row(f"peak RSS, {label}", plat, self.med(plat, ("rss-kib", "ondrel", role)),
-                        floors, fmt_kib, "", RSS_TARGETS.get(role), "times")
+                        floors, fmt_kib, "", RSS_TARGETS.get(role))
         for role, label, _ in self.databases:
             ir = self.instructions.get(("ondrel", role))
             if not ir:
@@ -486,10 +555,10 @@ class Harness:
             for which, title in ((0, "to the first frame"), (1, "whole run")):
                 floors = {k: self.instructions[(k,)][which] for k in floor_keys
                           if (k,) in self.instructions}
-                limit = INSTRUCTION_TARGETS.get(role) if which == 0 else None
+                target = INSTRUCTION_TARGETS.get(role) if which == 0 else None
                 # Instruction counts do not depend on the platform's load: judged offscreen.
                 add_row(f"instructions, {label}, {title}", "offscreen", ir[which], floors,
-                        fmt_count, "1", limit, "times", judge_anywhere=True)
+                        fmt_count, "1", target, judge_anywhere=True)
 
         header = ["measure", "platform", "ondrel (median)",
                   *(f"{short} (median)" for short in floor_names()),
@@ -497,6 +566,13 @@ class Harness:
         lines = ["| " + " | ".join(header) + " |", "|" + "---|" * len(header)]
         lines += ["| " + " | ".join(r) + " |" for r in rows]
         return "\n".join(lines), status_by_target
+
+    def detail(self, name):
+        """What was measured (tiles=1000, steps=...), not how often nor how long, for a
+        measure's label."""
+        shown = [t for t in self.details.get(name, "").split()
+                 if not t.startswith(("median-of=", "took=", "ticks="))]
+        return f" ({', '.join(shown)})" if shown else ""
 
     def machine(self):
         model = "unknown"
@@ -508,7 +584,10 @@ class Harness:
                         break
         except OSError:
             pass
-        return (f"{os.cpu_count()} CPUs ({model}), {platform.system()} "
+        # The CPUs this run may use (taskset), which may be fewer than the machine has.
+        usable = len(os.sched_getaffinity(0)) if hasattr(os, "sched_getaffinity") else None
+        cpus = f"{usable} of {os.cpu_count()}" if usable else f"{os.cpu_count()}"
+        return (f"{cpus} CPUs ({model}), {platform.system()} "
                 f"{platform.release()}, Qt {self.qt_version}")
 
     def dump_json(self, path):
@@ -536,8 +615,13 @@ def top_lines(annotation, count):
 
 
 def floor_names():
-    """The floors' short names, B and B-text, in the order of FLOORS."""
-    return [re.search(r"\((.+)\)$", label).group(1) for _, _, label in FLOORS]
+    """The floors' short names (B, B-text, B-look), in the order of FLOORS."""
+    return [floor_short(key) for key, _, _ in FLOORS]
+
+
+def floor_short(key):
+    label = next(label for k, _, label in FLOORS if k == key)
+    return re.search(r"\((.+)\)$", label).group(1)
 
 
 def fmt_count(value):
@@ -576,6 +660,9 @@ def main():
     parser.add_argument("--top", type=int, default=25, help="functions listed per profile")
     parser.add_argument("--drops", type=int, help="file drops per in-process run")
     parser.add_argument("--repeats", type=int, help="repeated searches and commits per run")
+    parser.add_argument("--stall-files", type=int, help="files in the stall probe's big drop")
+    parser.add_argument("--web-delay-ms", type=int,
+                        help="how late the stall probe's web server answers")
     parser.add_argument("--timeout", type=float, default=120, help="seconds per start-up")
     parser.add_argument("--json", help="also write every sample to this file")
     parser.add_argument("--keep", action="store_true", help="keep the work folder")
@@ -586,6 +673,10 @@ def main():
         args.drops = 2 if args.quick else 5
     if args.repeats is None:
         args.repeats = 2 if args.quick else 3
+    if args.stall_files is None:
+        args.stall_files = 20 if args.quick else 200
+    if args.web_delay_ms is None:
+        args.web_delay_ms = 300 if args.quick else 3000
     if args.callgrind is None:
         args.callgrind = not args.quick
     if args.profile:
@@ -619,9 +710,11 @@ def main():
         table, targets = harness.table(platforms)
         print(f"Machine: {harness.machine()}")
         print(f"Command: python3 bench/run.py {' '.join(sys.argv[1:])}".rstrip())
-        print(f"Repetitions: {args.reps}, interleaved with the floors (A B B-text A B B-text "
-              f"...); databases: {', '.join(label for _, label, _ in harness.databases)}; "
-              f"in-process actions on {harness.label(ACTIONS_ROLE)}\n")
+        print(f"Repetitions: {args.reps}, interleaved with the floors (A B B-text B-look A B "
+              f"B-text B-look ...); databases: "
+              f"{', '.join(label for _, label, _ in harness.databases)}; in-process actions "
+              f"and stalls on {harness.label(ACTIONS_ROLE)}; stall probe: {args.stall_files} "
+              f"files, a web server answering after {args.web_delay_ms} ms\n")
         print(table)
         if targets:
             print("\nTargets:")

@@ -1,6 +1,9 @@
+#include "app/mywindow.h"
+#include "app/need.h"
 #include "app/startup.h"
 #include "benchdb.h"
 #include "core/ondrelerror.h"
+#include "launcherlook.h"
 #include "seedtitles.h"
 #include "storage/mysqlite.h"
 #include "widgets/line.h"
@@ -13,6 +16,7 @@
 #include <QSet>
 #include <QTemporaryDir>
 #include <QTest>
+#include <functional>
 #include <memory>
 
 namespace {
@@ -46,7 +50,12 @@ QByteArray fingerprint(const QString& dir)
     return hash.result();
 }
 
+// One property of a main window's look, as a value two windows can be compared by.
+using LookProperty = std::function<QVariant(const QMainWindow&)>;
+
 } // namespace
+
+Q_DECLARE_METATYPE(LookProperty)
 
 class TestBenchDb : public QObject
 {
@@ -249,6 +258,42 @@ private Q_SLOTS:
         for (const Category& c : db.SelectTableLine())
             titles << headerTitle(c.name, db.SelectLineNextCount(int(c.ID)));
         QCOMPARE(bench::seedHeaderTitles(), titles);
+    }
+
+    // The look floor is only a floor while it looks as the launcher does: a look changed in the
+    // launcher (its flags, its opacity, a sheet set at run time over the form's) must show here.
+    void lookFloorWearsTheLaunchersLook_data()
+    {
+        QTest::addColumn<LookProperty>("property");
+        QTest::newRow("frameless") << LookProperty([](const QMainWindow& w) {
+            return QVariant(w.windowFlags().testFlag(Qt::FramelessWindowHint));
+        });
+        QTest::newRow("translucent background") << LookProperty([](const QMainWindow& w) {
+            return QVariant(w.testAttribute(Qt::WA_TranslucentBackground));
+        });
+        QTest::newRow("opacity") << LookProperty(
+            [](const QMainWindow& w) { return QVariant(qRound(w.windowOpacity() * 100)); });
+        QTest::newRow("central widget's gradient") << LookProperty([](const QMainWindow& w) {
+            return QVariant(w.styleSheet().contains(QString::fromUtf8(bench::kCentralWidgetRule)));
+        });
+        QTest::newRow("central widget's name") << LookProperty([](const QMainWindow& w) {
+            return QVariant(w.centralWidget() ? w.centralWidget()->objectName() : QString());
+        });
+    }
+    void lookFloorWearsTheLaunchersLook()
+    {
+        QFETCH(LookProperty, property);
+        QMainWindow floor;
+        bench::wearLauncherLook(floor, new QWidget);
+
+        need::setup(m_dir->path());
+        QVariant launcher;
+        {
+            MyWindow window;
+            launcher = property(window);
+        }
+        need::teardown();
+        QCOMPARE(property(floor), launcher);
     }
 
     void workingDirectoryIsKept()
