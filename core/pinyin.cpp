@@ -112,6 +112,12 @@ constexpr auto kPolyphonicByCharacter = [] {
               [](const Readings& a, const Readings& b) { return a.character < b.character; });
     return sorted;
 }();
+// Only one entry of a character would ever be found.
+static_assert(std::adjacent_find(kPolyphonicByCharacter.begin(), kPolyphonicByCharacter.end(),
+                                 [](const Readings& a, const Readings& b) {
+                                     return a.character == b.character;
+                                 }) == kPolyphonicByCharacter.end(),
+              "a character is listed twice in kPolyphonic");
 
 // The table's readings of `c`, or null when it has none.
 const char* polyphonic(char32_t c)
