@@ -1,11 +1,13 @@
 #include "pinyin.h"
 
-#include "core/ondrelerror.h"
+#include "core/pinyintable.h"
 
 #include <QVarLengthArray>
 #include <algorithm>
-#include <unicode/translit.h>
-#include <unicode/uscript.h>
+#include <array>
+#include <atomic>
+#include <iterator>
+#include <new>
 
 namespace {
 
@@ -15,8 +17,7 @@ namespace {
 // is le to ICU, yue in 音乐), so these readings are offered alongside ICU's. ICU's reading is
 // listed too, so that which readings a character has does not hang on the ICU version. Kept
 // to characters that turn up in program, file and site names, and to readings that still
-// differ once the tones are gone (几 is ji either way, so it is not here). Each character is
-// looked up once per matcher, so a plain list is enough.
+// differ once the tones are gone (几 is ji either way, so it is not here).
 struct Readings
 {
     char16_t character;
@@ -102,91 +103,66 @@ constexpr Readings kPolyphonic[] = {
     {u'熟', "shu/shou"},      // 成熟, 饭熟了
 };
 
+// The same table in character order, for a binary search: the list above stays in the order
+// it is easiest to read and extend in.
+constexpr auto kPolyphonicByCharacter = [] {
+    std::array<Readings, std::size(kPolyphonic)> sorted{};
+    std::copy(std::begin(kPolyphonic), std::end(kPolyphonic), sorted.begin());
+    std::sort(sorted.begin(), sorted.end(),
+              [](const Readings& a, const Readings& b) { return a.character < b.character; });
+    return sorted;
+}();
+// Only one entry of a character would ever be found.
+static_assert(std::adjacent_find(kPolyphonicByCharacter.begin(), kPolyphonicByCharacter.end(),
+                                 [](const Readings& a, const Readings& b) {
+                                     return a.character == b.character;
+                                 }) == kPolyphonicByCharacter.end(),
+              "a character is listed twice in kPolyphonic");
+
 // The table's readings of `c`, or null when it has none.
 const char* polyphonic(char32_t c)
 {
-    for (const Readings& entry : kPolyphonic) {
-        if (entry.character == c)
-            return entry.readings;
-    }
-    return nullptr;
+    const auto found = std::lower_bound(
+        kPolyphonicByCharacter.begin(), kPolyphonicByCharacter.end(), c,
+        [](const Readings& entry, char32_t key) { return char32_t(entry.character) < key; });
+    if (found == kPolyphonicByCharacter.end() || found->character != c)
+        return nullptr;
+    return found->readings;
 }
 
-QString& transformId()
-{
-    static QString id = QStringLiteral("Han-Latin; Latin-ASCII");
-    return id;
-}
+std::atomic<bool> g_failAsOutOfMemory = false;
 
 } // namespace
 
-void PinyinMatcher::setTransform(const QString& id)
+void PinyinMatcher::setFailAsOutOfMemory(bool on)
 {
-    transformId() = id;
+    g_failAsOutOfMemory = on;
 }
 
-QString PinyinMatcher::transform()
+// The character's syllable: its readings in lower-case ASCII letters separated by '/', ICU's
+// (from the built-in table) first and then the extra table's other ones ("le/yue"); empty when
+// neither has a reading. Only the characters of the extra table are worked out and kept: every
+// other syllable is the built-in table's text itself.
+QByteArrayView PinyinMatcher::reading(char32_t c)
 {
-    return transformId();
+    const QByteArrayView icu = pinyintable::reading(c);
+    const char* table = polyphonic(c);
+    if (!table)
+        return icu;
+    const auto found = m_polyphonic.constFind(c);
+    if (found != m_polyphonic.cend())
+        return found.value();
+    // The table lists ICU's reading too, as a rule: a reading already taken is skipped, so
+    // that no alternative is tried twice, and ICU's stays first even where the table lacks it.
+    QByteArrayList readings;
+    if (!icu.isEmpty())
+        readings << icu.toByteArray();
+    for (const QByteArray& other : QByteArray(table).split('/')) {
+        if (!readings.contains(other))
+            readings << other;
+    }
+    return m_polyphonic.insert(c, readings.join('/')).value();
 }
-
-// ICU's transliterator and what it has read so far. Creating the transliterator takes ICU
-// about a tenth of a second and each transliteration some microseconds, so it is made once
-// per matcher and asked once per distinct character.
-class PinyinMatcher::HanReader
-{
-public:
-    HanReader()
-    {
-        UErrorCode status = U_ZERO_ERROR;
-        const QString id = PinyinMatcher::transform();
-        m_transliterator.reset(icu::Transliterator::createInstance(
-            icu::UnicodeString(reinterpret_cast<const UChar*>(id.utf16()), int32_t(id.size())),
-            UTRANS_FORWARD, status));
-        if (U_FAILURE(status) || !m_transliterator)
-            throw OndrelError(QStringLiteral("pinyin: ICU has no Han-Latin transform (%1)")
-                                  .arg(QString::fromLatin1(u_errorName(status))));
-    }
-
-    // The character's syllable: its readings in lower-case ASCII letters separated by '/',
-    // ICU's first and then the table's other ones ("le/yue"); empty when neither ICU (which
-    // then gives the character back unchanged) nor the table has a reading.
-    QByteArray reading(char32_t c)
-    {
-        const auto found = m_readings.constFind(c);
-        if (found != m_readings.cend())
-            return found.value();
-        icu::UnicodeString text(static_cast<UChar32>(c));
-        m_transliterator->transliterate(text);
-        QByteArray letters;
-        for (int i = 0; i < text.length(); ++i) {
-            const char16_t u = text.charAt(i);
-            if (u >= u'a' && u <= u'z')
-                letters += char(u);
-            else if (u >= u'A' && u <= u'Z')
-                letters += char(u - u'A' + 'a');
-        }
-        if (const char* table = polyphonic(c)) {
-            // The table lists ICU's reading too, as a rule: a reading already taken is skipped,
-            // so that no alternative is tried twice, and ICU's stays first even where the
-            // table lacks it.
-            QByteArrayList readings;
-            if (!letters.isEmpty())
-                readings << letters;
-            for (const QByteArray& other : QByteArray(table).split('/')) {
-                if (!readings.contains(other))
-                    readings << other;
-            }
-            letters = readings.join('/');
-        }
-        m_readings.insert(c, letters);
-        return letters;
-    }
-
-private:
-    std::unique_ptr<icu::Transliterator> m_transliterator;
-    QHash<char32_t, QByteArray> m_readings;
-};
 
 namespace {
 
@@ -198,12 +174,6 @@ bool isAsciiLetter(char32_t c)
 char lower(char32_t c)
 {
     return char(c >= U'A' && c <= U'Z' ? c - U'A' + U'a' : c);
-}
-
-bool isHan(char32_t c)
-{
-    UErrorCode status = U_ZERO_ERROR;
-    return uscript_getScript(static_cast<UChar32>(c), &status) == USCRIPT_HAN;
 }
 
 // Whether `syllables` (as PinyinMatcher::syllables gives them) spell `query` by the rule in
@@ -305,6 +275,8 @@ QByteArray PinyinMatcher::syllables(const QString& name)
 
 QByteArray PinyinMatcher::read(const QString& name)
 {
+    if (g_failAsOutOfMemory)
+        throw std::bad_alloc();
     QByteArray out;
     bool hasHan = false;
     bool inLetters = false;
@@ -327,11 +299,7 @@ QByteArray PinyinMatcher::read(const QString& name)
             continue;
         }
         inLetters = false;
-        if (!isHan(c))
-            continue;
-        if (!m_reader)
-            m_reader = std::make_unique<HanReader>();
-        const QByteArray reading = m_reader->reading(c);
+        const QByteArrayView reading = this->reading(c);
         if (reading.isEmpty())
             continue;
         startSyllable();

@@ -5,17 +5,17 @@
 #include <QHash>
 #include <QString>
 #include <QStringView>
-#include <memory>
 
 // Finding Chinese names by pinyin typed in Latin letters.
 //
 // A name's syllables, in the order of its characters:
 //  - each Han character gives one: its readings, each in lower-case ASCII letters without
 //    tone marks (ü is written u). The first is always ICU's, by its "Han-Latin" transform
-//    followed by "Latin-ASCII": 报告 gives bao, gao; 绿 gives lu. ICU reads each character one
-//    way whatever its neighbours, and for a character with several readings that is often not
-//    the one a name means (ICU reads 乐 as le, in 音乐 too, where it is yue). So for some
-//    common polyphonic characters a table in pinyin.cpp adds their other readings as
+//    followed by "Latin-ASCII", as the build read it into a table (core/pinyintable.h): 报告
+//    gives bao, gao; 绿 gives lu. ICU reads each character one way whatever its neighbours,
+//    and for a character with several readings that is often not the one a name means (ICU
+//    reads 乐 as le, in 音乐 too, where it is yue). So for some common polyphonic characters
+//    a second table, in pinyin.cpp, adds their other readings as
 //    alternatives, after ICU's and without repeating it: 乐 gives le/yue, 行 xing/hang,
 //    长 zhang/chang, 重 zhong/chong. The readings are the character's, not the word's:
 //    in 音乐, 乐 may be typed le as well as yue. A character outside the table has ICU's
@@ -45,9 +45,9 @@
 // rule: QQ音乐 is matched by q, qq, qqy, qqyl, qqyy, qqyin, qqyinl, qqyinle, qqyinyue and qyy,
 // and not by qqyinlo.
 //
-// Each distinct name is read once and its syllables kept for the matcher's lifetime; ICU's
-// transliterator is created on the first name that has a Han character, and each Han
-// character is transliterated and looked up in the table once. Matching is one pass over the
+// Each distinct name is read once and its syllables kept for the matcher's lifetime; reading
+// looks each character up in the built-in table, with no ICU at run time, and the readings of
+// a polyphonic character are put together once per matcher. Matching is one pass over the
 // syllables, however many readings they have. One matcher serves one thread.
 class PinyinMatcher
 {
@@ -57,27 +57,26 @@ public:
     PinyinMatcher(const PinyinMatcher&) = delete;
     PinyinMatcher& operator=(const PinyinMatcher&) = delete;
 
-    // The ICU transform that reads Han characters; a matcher made afterwards uses `id`. Tests
-    // name one that does not exist, to see what a search does when ICU lacks the transform.
-    static void setTransform(const QString& id);
-    static QString transform();
+    // Tests only: while on, reading a name throws std::bad_alloc, as running out of memory
+    // would. With the readings built in, that is all that can still fail in the matcher (the
+    // search around it can fail in SQLite too); tests use it to see what a search does then.
+    static void setFailAsOutOfMemory(bool on);
 
     // The query that `text` types, as described above; empty when the text is none.
     static QByteArray query(QStringView text);
 
     // Whether `name` matches `query`, a result of query() (an empty one matches nothing).
-    // Throws OndrelError when ICU cannot provide the Han-Latin transform.
     bool matches(const QString& name, QByteArrayView query);
 
     // The name's syllables, separated by single spaces, each syllable's readings separated by
     // '/' with ICU's first ("qq yin le/yue" for QQ音乐, "bao gao" for 报告); empty for a name
-    // without pinyin. Throws as matches() does.
+    // without pinyin.
     QByteArray syllables(const QString& name);
 
 private:
-    class HanReader;
+    QByteArrayView reading(char32_t c);
     QByteArray read(const QString& name);
 
-    std::unique_ptr<HanReader> m_reader;
+    QHash<char32_t, QByteArray> m_polyphonic;
     QHash<QString, QByteArray> m_names;
 };

@@ -107,21 +107,21 @@ private Q_SLOTS:
         QCOMPARE(results(w, text), withPinyin);
     }
 
-    // Without ICU's transform the pinyin part finds nothing, and the results of the text as
-    // typed still show: the search page turns, with them.
+    // When the pinyin part fails (here the matcher runs out of memory inside SQLite's call to
+    // it, which SQLite reports as the statement's error) it finds nothing, and the results of
+    // the text as typed still show: the search page turns, with them.
     void aFailedPinyinSearchStillShowsTheTextsResults_data() { queries_data(); }
     void aFailedPinyinSearchStillShowsTheTextsResults()
     {
         QFETCH(QString, text);
         QFETCH(QStringList, withoutPinyin);
         addFixture();
-        const QString transform = PinyinMatcher::transform();
-        PinyinMatcher::setTransform(u"Ondrel-NoSuchTransform"_s);
-        const auto restore = qScopeGuard([&] { PinyinMatcher::setTransform(transform); });
+        PinyinMatcher::setFailAsOutOfMemory(true);
+        const auto restore = qScopeGuard([] { PinyinMatcher::setFailAsOutOfMemory(false); });
         MyWindow* w = f->startShown();
         QVERIFY(w);
         if (!PinyinMatcher::query(text).isEmpty())
-            QTest::ignoreMessage(QtWarningMsg, QRegularExpression(u"Han-Latin|pinyin"_s));
+            QTest::ignoreMessage(QtWarningMsg, QRegularExpression(u"line\\.db: .*bad_alloc"_s));
 
         QCOMPARE(results(w, text), withoutPinyin);
         QCOMPARE(w->stackedWidget->currentIndex(), pageIndex(Page::Search));
