@@ -79,8 +79,8 @@ void MyWindow::showSearchResults()
             const QString text = lineEdit1->text();
             found = need::mysqlite->SceashLineNext(text);
             // After what the text finds as typed, the names it spells in pinyin. Those are
-            // extra: a pinyin search that fails (ICU without its Han-Latin transform, say)
-            // leaves them out and the results of the text itself still show.
+            // extra: a pinyin search that fails (out of memory, line.db's own errors) leaves
+            // them out and the results of the text itself still show.
             if (need::pinyinSearch)
                 runGuarded([&] { found += need::mysqlite->SceashLineNextPinyin(text); });
         } catch (...) {

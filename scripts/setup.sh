@@ -20,7 +20,8 @@ packages=(
     # plug-ins in this package (the build itself does not link Qt Svg).
     libqt6svg6
     libsqlite3-dev sqlite3 libcurl4-openssl-dev libuchardet-dev
-    # Pinyin readings of Chinese names (ICU's Han-Latin transform).
+    # The pinyin readings' table is made from ICU's Han-Latin transform by a tool of ours, and
+    # tested against it; the program itself does not link ICU.
     libicu-dev
     # Without a CJK font every Chinese text is drawn as boxes.
     fonts-wqy-microhei adwaita-icon-theme hicolor-icon-theme
