@@ -16,6 +16,7 @@ public:
     ~FakeShell() override;
 
     FileIcon fileIcon(const QString& path, int ratio) override;
+    bool drawsIconsOnAnyThread() const override { return iconsOnAnyThread; }
     QString shortcutTarget(const QString& path) override;
     ShortcutTarget resolveShortcut(const QString& path) override;
     QString dropPayload(const QString& text) const override;
@@ -31,5 +32,6 @@ public:
     QString launchFailure = QStringLiteral("没有关联的程序");
     bool failIcon = false;     // icon capture fails
     bool failShortcut = false; // shortcuts cannot be read
+    bool iconsOnAnyThread = false; // as the freedesktop shell: icons on the GUI thread only
     QRgb iconColour = qRgba(0x11, 0x22, 0x33, 0xff);
 };
