@@ -19,14 +19,15 @@ namespace {
 QThread* g_worker = nullptr;
 QObject* g_workerContext = nullptr;
 
-// At the application's end: the worker is let go of its last lookup for a moment, and left
-// to the end of the process if it does not (a name lookup that hangs cannot be interrupted).
+// At the application's end: the worker is given a moment to let go of its last lookup (the
+// window gave it its second already), and left to the end of the process if it does not (a
+// name lookup that hangs cannot be interrupted).
 void stopWorker()
 {
     if (!g_worker)
         return;
     g_worker->quit();
-    if (g_worker->wait(QDeadlineTimer(1000))) {
+    if (g_worker->wait(QDeadlineTimer(200))) {
         delete g_workerContext;
         delete g_worker;
     }
