@@ -148,14 +148,35 @@ struct DropProgress
     }
 };
 
-// One text of a drop: whether its answer came, and what ends its pending showing.
+int g_inFlight = 0;
+
+// One text of a drop: whether its answer came, and what ends its pending showing. Counted in
+// flight from its handing to the intake to its answer, or to the intake's letting it go
+// unanswered (the launcher closed).
 struct PendingEntry
 {
+    PendingEntry() { ++g_inFlight; }
+    ~PendingEntry() { settle(); }
+    PendingEntry(const PendingEntry&) = delete;
+    PendingEntry& operator=(const PendingEntry&) = delete;
+
+    void settle()
+    {
+        if (!answered)
+            --g_inFlight;
+        answered = true;
+    }
+
     bool answered = false;
     std::function<void()> endPending;
 };
 
 } // namespace
+
+int dropsInFlight()
+{
+    return g_inFlight;
+}
 
 void receiveDrop(QDropEvent* event, const DropIntake& intake, const DropContainer& container,
                  const DropView& view, const Notify& notify)
@@ -191,7 +212,7 @@ void receiveDrop(QDropEvent* event, const DropIntake& intake, const DropContaine
                                show = view.show](const DropOutcome& outcome) {
             if (state->answered)
                 return;
-            state->answered = true;
+            state->settle();
             if (state->endPending)
                 runGuarded([&] { state->endPending(); });
             // A target that went meanwhile (its category deleted) shows nothing more.

@@ -62,6 +62,9 @@ QStringList dropEntries(const QString& droppedText);
 void receiveDrop(QDropEvent* event, const DropIntake& intake, const DropContainer& container,
                  const DropView& view, const Notify& notify);
 
+// The texts of every drop so far that the intake has not answered yet (nor let go unanswered).
+int dropsInFlight();
+
 // The notice for a drop that stored `stored` items and refused the others for `refused`, in
 // the order dropped; empty when nothing was refused.
 QString dropNotice(int stored, const std::vector<NotStored>& refused);

@@ -425,7 +425,9 @@ class WebAndFolderDrops(Scenario):
         self.ondrel.click(layout.tab(1))
         self.expect_header(2, "常用网址 {0}")
         before = self.ondrel.items()
-        self.refuse_drop_on(layout.header(2), text=self.web.url("/notitle.html"))
+        # Whether the page has a title is known only after its fetch: the drop is taken, the
+        # notice tells why nothing was stored.
+        self.drop_on(layout.header(2), text=self.web.url("/notitle.html"))
         self.expect_notice("未添加：网页没有标题")
         self.assertIn("/notitle.html", [p for p, _ in self.web.requests])
         self.assertEqual(self.ondrel.items(), before)
