@@ -22,7 +22,7 @@ QObject* g_workerContext = nullptr;
 // At the application's end: the worker is given a moment to let go of its last lookup (the
 // window gave it its second already), and left to the end of the process if it does not (a
 // name lookup that hangs cannot be interrupted).
-void stopWorker()
+[[maybe_unused]] void stopWorker()
 {
     if (!g_worker)
         return;
@@ -46,7 +46,12 @@ QObject* workerContext()
         g_workerContext = new QObject;
         g_workerContext->moveToThread(g_worker);
         g_worker->start();
+#ifndef Q_OS_WIN
         qAddPostRoutine(stopWorker);
+#endif
+        // On Windows the worker is left to the end of the process, which ends its threads:
+        // under Wine a launcher whose worker was stopped at the application's end (quit and
+        // wait, from aboutToQuit or from a post routine) never ended after its window closed.
     }
     return g_workerContext;
 }
