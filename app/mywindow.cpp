@@ -158,8 +158,7 @@ WidgetContext MyWindow::widgetContext()
 {
     WidgetContext context;
     context.database = need::mysqlite;
-    context.intake = [this](const QString& text, const DropContainer& where,
-                            const DropDone& done) {
+    context.intake = [this](const QString& text, const DropContainer& where, const DropDone& done) {
         if (need::mysqlite->readOnly()) {
             done(DropOutcome::refused(NotStored::ReadOnly));
             return;

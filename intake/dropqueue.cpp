@@ -132,8 +132,8 @@ void DropQueue::take(const QString& text, int cid, const std::optional<QString>&
     const int ratio = screenRatio();
     TitleFetchLimits limits = m_limits;
     limits.abandon = job->abandon.get();
-    auto lookup = [shared = m_shared, abandon = job->abandon, serial = job->serial, text, cid,
-                   name, icons, ratio, limits] {
+    auto lookup = [shared = m_shared, abandon = job->abandon, serial = job->serial, text, cid, name,
+                   icons, ratio, limits] {
         {
             const std::lock_guard lock(shared->mutex);
             ++shared->running;

@@ -215,8 +215,7 @@ Response fetch(const QByteArray& url, Headers headers, const TitleFetchLimits& l
     easy.set(CURLOPT_WRITEDATA, static_cast<void*>(&download));
     if (limits.abandon) {
         easy.set(CURLOPT_XFERINFOFUNCTION, &onProgress);
-        easy.set(CURLOPT_XFERINFODATA,
-                 const_cast<void*>(static_cast<const void*>(limits.abandon)));
+        easy.set(CURLOPT_XFERINFODATA, const_cast<void*>(static_cast<const void*>(limits.abandon)));
         easy.set(CURLOPT_NOPROGRESS, 0L);
     }
 
@@ -241,7 +240,8 @@ Response fetch(const QByteArray& url, Headers headers, const TitleFetchLimits& l
 
     const CURLcode rc = api.easy_perform(easy.get());
     if (rc == CURLE_ABORTED_BY_CALLBACK)
-        throw AbandonedError(QStringLiteral("abandoned the fetch of %1").arg(QString::fromUtf8(url)));
+        throw AbandonedError(
+            QStringLiteral("abandoned the fetch of %1").arg(QString::fromUtf8(url)));
     if (rc != CURLE_OK && !(rc == CURLE_WRITE_ERROR && download.capped)) {
         const QString reason =
             QString::fromUtf8(error[0] ? error : api.easy_strerror(rc)).trimmed();

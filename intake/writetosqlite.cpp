@@ -93,8 +93,9 @@ Finding examine(const QString& filepath, int cid, const std::optional<QString>& 
         const QString itemName = name ? *name : get_title(target, limits);
         step = Step::Store;
         if (!itemName.isEmpty()) {
-            finding.item = Item{0, itemName, cid, QStringLiteral(":/skn/images/ie_1.png"),
-                                ItemType::WebAddress, target};
+            finding.item = Item{
+                0,     itemName, cid, QStringLiteral(":/skn/images/ie_1.png"), ItemType::WebAddress,
+                target};
             return finding;
         }
         finding.why = NotStored::PageWithoutTitle;
@@ -113,8 +114,12 @@ Finding examine(const QString& filepath, int cid, const std::optional<QString>& 
     // launcher could open (reading a FIFO blocks whoever tries).
     if (info.isDir()) {
         const QString ownName = targetName.isEmpty() ? folderName(target) : targetName;
-        finding.item = Item{0, name ? *name : ownName, cid,
-                            QStringLiteral(":/skn/images/文件夹.png"), ItemType::Folder, target};
+        finding.item = Item{0,
+                            name ? *name : ownName,
+                            cid,
+                            QStringLiteral(":/skn/images/文件夹.png"),
+                            ItemType::Folder,
+                            target};
     }
     return finding;
 }

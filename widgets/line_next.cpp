@@ -437,7 +437,8 @@ void line_next::dragMoveEvent(QDragMoveEvent* event)
 
 void line_next::dropEvent(QDropEvent* event)
 {
-    receiveDrop(event, m_context->intake, DropContainer::items(ID), dropView([this](const Item& item) {
+    receiveDrop(event, m_context->intake, DropContainer::items(ID),
+                dropView([this](const Item& item) {
                     refreshpanetitle();
                     Q_EMIT dropped(item);
                 }),

@@ -151,7 +151,7 @@ private:
 
     const WidgetContext* m_context = nullptr;
     QList<Item> m_items;
-    QList<myQLabel*> m_tiles;    // one per record, null until made
+    QList<myQLabel*> m_tiles; // one per record, null until made
     QList<PendingTile*> m_pending;
     std::optional<int> m_unread; // the count of a pane whose records are not read yet
     QList<Item> m_added;         // items added to it since

@@ -69,7 +69,7 @@ private:
     std::unique_ptr<MySqlite> m_db;
     std::unique_ptr<FakeShell> m_shell;
     QString m_src;
-    QList<Answer> m_answers; // in the order taken
+    QList<Answer> m_answers;    // in the order taken
     QList<qsizetype> m_arrival; // their indexes, in the order answered
 };
 
@@ -233,13 +233,14 @@ void TestDropQueue::failuresStoreNothing_data()
     QTest::addColumn<bool>("failIcon");
     QTest::addColumn<QString>("text");
     QTest::addColumn<int>("why");
-    QTest::newRow("page answers 404") << CannedReply{404, {}, "gone", -1, 0} << false
-                                      << u"http://127.0.0.1:{n}/"_s << int(NotStored::PageUnreachable);
+    QTest::newRow("page answers 404")
+        << CannedReply{404, {}, "gone", -1, 0} << false << u"http://127.0.0.1:{n}/"_s
+        << int(NotStored::PageUnreachable);
     QTest::newRow("page without a title")
         << CannedReply{200, {}, "<p>no title</p>", -1, 0} << false << u"http://127.0.0.1:{n}/"_s
         << int(NotStored::PageWithoutTitle);
-    QTest::newRow("file without an icon") << CannedReply{} << true << u"{src}/report.txt"_s
-                                          << int(NotStored::NoIcon);
+    QTest::newRow("file without an icon")
+        << CannedReply{} << true << u"{src}/report.txt"_s << int(NotStored::NoIcon);
 }
 
 void TestDropQueue::failuresStoreNothing()

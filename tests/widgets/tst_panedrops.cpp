@@ -346,24 +346,25 @@ private Q_SLOTS:
         QTest::addColumn<QString>("notice"); // empty: none
         const QString notNamed = u"拖入的不是文件、文件夹或以 http:// 或 https:// 开头的网址"_s;
         QTest::newRow("one missing path among files")
-            << QStringList{u"{file}"_s, u"/no/such/thing.txt"_s, u"{folder}"_s}
-            << true << QStringList{u"tool"_s, u"stuff"_s} << u"已添加 2 项，1 项未添加："_s + notNamed;
+            << QStringList{u"{file}"_s, u"/no/such/thing.txt"_s, u"{folder}"_s} << true
+            << QStringList{u"tool"_s, u"stuff"_s} << u"已添加 2 项，1 项未添加："_s + notNamed;
         QTest::newRow("blank lines are no entries")
-            << QStringList{u"{file}"_s, QString(), u"   "_s, u"{folder}"_s}
-            << true << QStringList{u"tool"_s, u"stuff"_s} << QString();
+            << QStringList{u"{file}"_s, QString(), u"   "_s, u"{folder}"_s} << true
+            << QStringList{u"tool"_s, u"stuff"_s} << QString();
         QTest::newRow("address without a scheme and plain words")
             << QStringList{u"www.example.com"_s, u"just some words"_s} << false << QStringList()
             << u"2 项都未添加："_s + notNamed;
         QTest::newRow("a path with blanks around it")
             << QStringList{u" {file} "_s} << false << QStringList() << u"未添加："_s + notNamed;
-        QTest::newRow("an address with a fragment") << QStringList{u"http://example.com/a#top"_s}
-                                                    << false << QStringList() << u"未添加："_s + notNamed;
+        QTest::newRow("an address with a fragment")
+            << QStringList{u"http://example.com/a#top"_s} << false << QStringList()
+            << u"未添加："_s + notNamed;
         QTest::newRow("an unreachable page before a file")
-            << QStringList{u"http://127.0.0.1:{closed}/"_s, u"{file}"_s} << true << QStringList{u"tool"_s}
-            << u"已添加 1 项，1 项未添加：打不开这个网页"_s;
+            << QStringList{u"http://127.0.0.1:{closed}/"_s, u"{file}"_s} << true
+            << QStringList{u"tool"_s} << u"已添加 1 项，1 项未添加：打不开这个网页"_s;
         QTest::newRow("two reasons, each told once")
-            << QStringList{u"plain"_s, u"http://127.0.0.1:{closed}/"_s, u"words"_s} << true << QStringList()
-            << u"3 项都未添加："_s + notNamed + u"；打不开这个网页"_s;
+            << QStringList{u"plain"_s, u"http://127.0.0.1:{closed}/"_s, u"words"_s} << true
+            << QStringList() << u"3 项都未添加："_s + notNamed + u"；打不开这个网页"_s;
     }
     void entriesThatStoreNothingAreTold()
     {
