@@ -10,6 +10,7 @@
 #include <QDebug>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QMimeDatabase>
 
 namespace intake {
 
@@ -106,8 +107,12 @@ Finding examine(const QString& filepath, int cid, const std::optional<QString>& 
     if (info.isFile()) {
         finding.item = Item{0, name.value_or(QString()), cid, QString(), ItemType::File, target};
         finding.iconPending = true;
+        // The shell that draws the icon later on the GUI thread reads the file's type first;
+        // the type database (thread-safe, loaded once) is loaded here instead.
         if (icons == IconCapture::Now)
             capture(finding, step);
+        else
+            QMimeDatabase().mimeTypeForFile(info);
         return finding;
     }
     // Only a folder: a FIFO, socket or device also exists and is no file, but it is nothing a
