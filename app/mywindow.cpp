@@ -9,6 +9,7 @@
 #include "dialogs/notices.h"
 #include "dialogs/winmove.h"
 #include "globalkeychoice.h"
+#include "intake/dropqueue.h"
 #include "intake/writetosqlite.h"
 #include "launchertray.h"
 #include "need.h"
@@ -157,10 +158,12 @@ WidgetContext MyWindow::widgetContext()
 {
     WidgetContext context;
     context.database = need::mysqlite;
-    context.intake = [](const QString& text, const DropContainer& where) {
-        if (need::mysqlite->readOnly())
-            return DropOutcome::refused(NotStored::ReadOnly);
-        return intake::take(*need::mysqlite, text, where.cid, where.name);
+    context.intake = [this](const QString& text, const DropContainer& where, const DropDone& done) {
+        if (need::mysqlite->readOnly()) {
+            done(DropOutcome::refused(NotStored::ReadOnly));
+            return;
+        }
+        dropQueue().take(text, where.cid, where.name, done);
     };
     context.notify = [this](const QString& text) { showNotice(text); };
     context.options = &need::options;
@@ -179,8 +182,20 @@ void MyWindow::showNotice(const QString& text)
     m_notice->showNotice(text);
 }
 
+intake::DropQueue& MyWindow::dropQueue()
+{
+    // Made at the first drop, with the worker it looks texts up on.
+    if (!m_drops)
+        m_drops = new intake::DropQueue(*need::mysqlite, this);
+    return *m_drops;
+}
+
 MyWindow::~MyWindow()
 {
+    // A drop still being looked up is given up: nothing of it is stored, and the end waits at
+    // most a second for its fetch to stop.
+    if (m_drops)
+        m_drops->abandon(std::chrono::seconds(1));
     delete popMenu;
 }
 

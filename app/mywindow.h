@@ -31,6 +31,9 @@ class line;
 class line_next;
 class WindowNotice;
 class WindowPlacement;
+namespace intake {
+class DropQueue;
+}
 
 // The launcher's one main window: title bar, search row, page tabs, five pages and the bottom
 // bar, built in a fixed order of steps. It gives the header rows, panes, tiles and slots what
@@ -219,6 +222,9 @@ private:
     void fitUnmadeSpace();
     int rowInsertIndex() const;
 
+    // The intake of drops; made at the first drop.
+    intake::DropQueue& dropQueue();
+    intake::DropQueue* m_drops = nullptr;
     WidgetContext m_widgets = widgetContext();
     QAction* m_pinyinAction = nullptr; // the main menu's "拼音搜索", made with the menu
     QAction* m_undoAction = nullptr;   // the main menu's "撤销删除", made with the menu

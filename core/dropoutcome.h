@@ -28,3 +28,16 @@ struct DropOutcome
     static DropOutcome stored(const Item& item) { return {item, NotStored::NothingNamed}; }
     static DropOutcome refused(NotStored why) { return {std::nullopt, why}; }
 };
+
+// What the intake found out about a dropped text before anything is stored: the record to
+// store (its ID not yet given), or why there is none.
+struct Finding
+{
+    std::optional<Item> item;
+    NotStored why = NotStored::NothingNamed; // meaningful only without an item
+    // A file whose picture is still to be captured, for a screen of `ratio`.
+    bool iconPending = false;
+    int ratio = 1;
+    bool named = false;     // the drop gave the name (a slot's): the captured one is not used
+    bool abandoned = false; // given up when the launcher closed: nothing of it is stored
+};

@@ -7,7 +7,6 @@
 #include <QCoreApplication>
 #include <QCursor>
 #include <QGuiApplication>
-#include <QRegularExpression>
 #include <QStringDecoder>
 #include <QThread>
 #include <curl/curl.h>
@@ -23,7 +22,8 @@ constexpr const char* kBrowserUserAgent =
     "User-Agent: Mozilla/5.0 (Windows NT 10.0; Win64; x64) AppleWebKit/537.36(KHTML, like Gecko) "
     "Chrome/68.0.3440.106 Safari/537.36";
 
-// The window does not respond while a page is fetched; the cursor says so.
+// The window does not respond while a page is fetched on the GUI thread; the cursor says so.
+// Off it (a drop's lookup) the pending tile shows the lookup instead.
 class BusyCursor
 {
 public:
@@ -45,6 +45,13 @@ public:
 private:
     bool m_active = false;
 };
+
+// libcurl asks about once a second, and while data comes in, whether to go on.
+int onProgress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t)
+{
+    const auto* abandon = static_cast<const std::atomic<bool>*>(user);
+    return abandon->load() ? 1 : 0;
+}
 
 // libcurl is loaded when the first web address is looked up, not when the launcher starts:
 // with it come some 26 libraries (TLS, Kerberos, LDAP, SSH, IDN) that every start would map and
@@ -206,6 +213,11 @@ Response fetch(const QByteArray& url, Headers headers, const TitleFetchLimits& l
         easy.set(CURLOPT_CAINFO, caBundle.constData());
     easy.set(CURLOPT_WRITEFUNCTION, &onBody);
     easy.set(CURLOPT_WRITEDATA, static_cast<void*>(&download));
+    if (limits.abandon) {
+        easy.set(CURLOPT_XFERINFOFUNCTION, &onProgress);
+        easy.set(CURLOPT_XFERINFODATA, const_cast<void*>(static_cast<const void*>(limits.abandon)));
+        easy.set(CURLOPT_NOPROGRESS, 0L);
+    }
 
     // Some servers compress their pages although nobody asked. libcurl decodes a compressed
     // answer only when an accepted encoding is set ("" = every one it supports); the header
@@ -227,6 +239,9 @@ Response fetch(const QByteArray& url, Headers headers, const TitleFetchLimits& l
     easy.set(CURLOPT_HTTPHEADER, list.get());
 
     const CURLcode rc = api.easy_perform(easy.get());
+    if (rc == CURLE_ABORTED_BY_CALLBACK)
+        throw AbandonedError(
+            QStringLiteral("abandoned the fetch of %1").arg(QString::fromUtf8(url)));
     if (rc != CURLE_OK && !(rc == CURLE_WRITE_ERROR && download.capped)) {
         const QString reason =
             QString::fromUtf8(error[0] ? error : api.easy_strerror(rc)).trimmed();
@@ -305,13 +320,22 @@ QString titleFromPage(const QByteArray& page, const std::optional<QString>& dete
                       const QByteArray& contentType)
 {
     const QString text = decodePage(page, pageDecoder(page, contentType, detectorAnswer));
-    // The dot stops at a line feed but not at a carriage return, so a title split over lines
-    // is skipped; greedy, so two titles on one line are read as one.
-    static const QRegularExpression title(QStringLiteral("<title>(.*)</title>"));
-    const QRegularExpressionMatch match = title.match(text);
-    if (!match.hasMatch())
-        throw NoTitleError(QStringLiteral("the page has no title"));
-    return readableTitle(match.captured(1));
+    // The first <title> with a </title> after it on its line (a line ends at a line feed, not
+    // at a carriage return, so a title split over lines is skipped), up to the line's last
+    // </title>, so two titles on one line are read as one. A plain search, not a regular
+    // expression: this runs on the intake's worker thread too.
+    const QLatin1String open("<title>");
+    const QLatin1String close("</title>");
+    for (qsizetype at = text.indexOf(open); at >= 0; at = text.indexOf(open, at + 1)) {
+        const qsizetype from = at + open.size();
+        qsizetype lineEnd = text.indexOf(QLatin1Char('\n'), from);
+        if (lineEnd < 0)
+            lineEnd = text.size();
+        const qsizetype end = QStringView(text).first(lineEnd).lastIndexOf(close);
+        if (end >= from)
+            return readableTitle(text.mid(from, end - from));
+    }
+    throw NoTitleError(QStringLiteral("the page has no title"));
 }
 
 QString titleFromBodies(const QByteArray& firstBody, const QByteArray& secondBody,

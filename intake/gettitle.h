@@ -4,6 +4,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <atomic>
 #include <chrono>
 #include <optional>
 
@@ -12,6 +13,13 @@ namespace intake {
 // The page was read, but holds no title element on one line: the intake tells the user so
 // rather than that the page could not be reached.
 class NoTitleError : public OndrelError
+{
+public:
+    using OndrelError::OndrelError;
+};
+
+// The fetch was given up because whoever asked no longer wants the title (the launcher closes).
+class AbandonedError : public OndrelError
 {
 public:
     using OndrelError::OndrelError;
@@ -30,6 +38,8 @@ struct TitleFetchLimits
     int maxRedirects = 10;
     // A longer body is cut here and what was read is used.
     qsizetype maxBodyBytes = 4 * 1024 * 1024;
+    // Set from another thread to give the fetch up; the fetch then throws AbandonedError.
+    const std::atomic<bool>* abandon = nullptr;
 };
 
 QString get_title(const QString& url, const TitleFetchLimits& limits);

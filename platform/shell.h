@@ -30,6 +30,9 @@ public:
     // The icon and display name the shell shows for an existing file; the icon also for a
     // screen of `ratio` device pixels per pixel (a whole number) when it is above 1.
     virtual FileIcon fileIcon(const QString& path, int ratio) = 0;
+    // Whether fileIcon() may be called from a thread other than the GUI thread. Icons drawn
+    // through QIcon (the freedesktop themes) may not.
+    virtual bool drawsIconsOnAnyThread() const { return false; }
 
     // The target path of a shortcut file; empty when the shortcut names no file-system path.
     // Throws when the file cannot be read as a shortcut at all.

@@ -182,6 +182,9 @@ public:
         return result;
     }
 
+    // The shell's own calls, in a COM apartment of the calling thread (see ComApartment).
+    bool drawsIconsOnAnyThread() const override { return true; }
+
     QString shortcutTarget(const QString& path) override
     {
         ComApartment com;

@@ -7,7 +7,9 @@
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QMimeData>
+#include <QPointer>
 #include <QStringList>
+#include <memory>
 
 namespace {
 
@@ -121,8 +123,63 @@ QString dropNotice(int stored, const std::vector<NotStored>& refused)
     return QCoreApplication::translate("droppath", "未添加：%1").arg(why);
 }
 
+namespace {
+
+// One drop, while its texts are settled: what became of each, in the order dropped.
+struct DropProgress
+{
+    std::vector<std::optional<NotStored>> refused; // per text; none while pending or stored
+    int stored = 0;
+    // The texts not yet settled, and one more while receiveDrop() still hands them out, so
+    // that the notice waits for the last of them.
+    int unsettled = 1;
+    Notify notify;
+
+    void settled()
+    {
+        if (--unsettled > 0)
+            return;
+        std::vector<NotStored> reasons;
+        for (const auto& why : refused) {
+            if (why)
+                reasons.push_back(*why);
+        }
+        tell(notify, dropNotice(stored, reasons));
+    }
+};
+
+int g_inFlight = 0;
+
+// One text of a drop: whether its answer came, and what ends its pending showing. Counted in
+// flight from its handing to the intake to its answer, or to the intake's letting it go
+// unanswered (the launcher closed).
+struct PendingEntry
+{
+    PendingEntry() { ++g_inFlight; }
+    ~PendingEntry() { settle(); }
+    PendingEntry(const PendingEntry&) = delete;
+    PendingEntry& operator=(const PendingEntry&) = delete;
+
+    void settle()
+    {
+        if (!answered)
+            --g_inFlight;
+        answered = true;
+    }
+
+    bool answered = false;
+    std::function<void()> endPending;
+};
+
+} // namespace
+
+int dropsInFlight()
+{
+    return g_inFlight;
+}
+
 void receiveDrop(QDropEvent* event, const DropIntake& intake, const DropContainer& container,
-                 const std::function<void(const Item&)>& show, const Notify& notify)
+                 const DropView& view, const Notify& notify)
 {
     // A drag that offers only a move was refused on entering already.
     if (!copyOrLink(event) || !intake) {
@@ -130,29 +187,58 @@ void receiveDrop(QDropEvent* event, const DropIntake& intake, const DropContaine
         return;
     }
     const QStringList entries = dropEntries(event->mimeData()->text());
-    std::vector<NotStored> refused;
+    std::optional<NotStored> refusedWhole;
     if (entries.isEmpty())
-        refused.push_back(NotStored::NothingNamed);
+        refusedWhole = NotStored::NothingNamed;
     else if (container.cid == Cid::Slots && entries.size() > 1)
-        refused.push_back(NotStored::OneItemPerSlot);
-
-    int stored = 0;
-    if (refused.empty()) {
-        for (const QString& entry : entries) {
-            // The intake never throws; should it all the same, that entry is not stored.
-            DropOutcome outcome = DropOutcome::refused(NotStored::NotSaved);
-            runGuarded([&] { outcome = intake(entry, container); });
-            if (!outcome.item) {
-                refused.push_back(outcome.why);
-                continue;
-            }
-            ++stored;
-            runGuarded([&] { show(*outcome.item); });
-        }
+        refusedWhole = NotStored::OneItemPerSlot;
+    if (refusedWhole) {
+        refuse(event);
+        tell(notify, dropNotice(0, {*refusedWhole}));
+        return;
     }
-    if (stored > 0)
+
+    auto progress = std::make_shared<DropProgress>();
+    progress->refused.resize(size_t(entries.size()));
+    progress->notify = notify;
+    const QPointer<QObject> owner(view.owner);
+    const bool owned = view.owner != nullptr;
+    int pendingNow = 0;
+    for (qsizetype index = 0; index < entries.size(); ++index) {
+        const QString& entry = entries.at(index);
+        auto state = std::make_shared<PendingEntry>();
+        ++progress->unsettled;
+        const DropDone done = [progress, state, index, owner, owned,
+                               show = view.show](const DropOutcome& outcome) {
+            if (state->answered)
+                return;
+            state->settle();
+            if (state->endPending)
+                runGuarded([&] { state->endPending(); });
+            // A target that went meanwhile (its category deleted) shows nothing more.
+            if (owned && !owner)
+                return;
+            if (outcome.item) {
+                ++progress->stored;
+                if (show)
+                    runGuarded([&] { show(*outcome.item); });
+            } else {
+                progress->refused[size_t(index)] = outcome.why;
+            }
+            progress->settled();
+        };
+        // Should the intake throw all the same, that text is not stored.
+        if (!runGuarded([&] { intake(entry, container, done); }))
+            done(DropOutcome::refused(NotStored::NotSaved));
+        if (state->answered)
+            continue;
+        ++pendingNow;
+        if (view.pend)
+            runGuarded([&] { state->endPending = view.pend(entry); });
+    }
+    if (progress->stored > 0 || pendingNow > 0)
         answerAsCopy(event);
     else
         refuse(event);
-    tell(notify, dropNotice(stored, refused));
+    progress->settled();
 }

@@ -22,9 +22,27 @@ struct DropContainer
     static DropContainer slot(const QString& slotName) { return {Cid::Slots, slotName}; }
 };
 
-// Stores one dropped text (already decoded) in `where`, and says what became of it. Never
-// throws: a failure is an outcome.
-using DropIntake = std::function<DropOutcome(const QString& text, const DropContainer& where)>;
+// What became of one dropped text, heard from the intake.
+using DropDone = std::function<void(const DropOutcome& outcome)>;
+
+// Hands one dropped text (already decoded) for `where` to the intake, which says what became
+// of it through `done`, exactly once: within the call when it can tell at once (the text names
+// nothing by its form), else later, from the event loop, once its item is stored or has
+// failed. It may throw; the text then counts as not stored.
+using DropIntake =
+    std::function<void(const QString& text, const DropContainer& where, const DropDone& done)>;
+
+// How a drop target shows what becomes of a drop. `show` gets every stored record (the target
+// adds its tile or binds its slot). `pend` shows a text whose answer is still to come, and
+// returns what ends that showing (called before the record is shown, or when nothing was
+// stored); none shows nothing. `owner` is the target: once it is gone, late answers are
+// dropped.
+struct DropView
+{
+    QObject* owner = nullptr;
+    std::function<void(const Item&)> show;
+    std::function<std::function<void()>(const QString& text)> pend;
+};
 
 // Shows the user a short notice that goes by itself (why a drop stored nothing).
 using Notify = std::function<void(const QString& text)>;
@@ -35,13 +53,17 @@ using Notify = std::function<void(const QString& text)>;
 QStringList dropEntries(const QString& droppedText);
 
 // The one way a drop becomes items, for every drop target: takes the drop's texts
-// (dropEntries), hands each in order to `intake` for `container`, and hands every stored record
-// to `show` (the target adds its tile or binds its slot). A slot holds one item, so a drop of
-// several onto a slot is refused whole. The drag source is told "copy" when at least one item
-// was stored, and is refused otherwise; whatever stored nothing is told through `notify`, with
-// the reason.
+// (dropEntries), hands each in order to `intake` for `container`, shows each one still being
+// looked up, and each stored record, through `view`. A slot holds one item, so a drop of
+// several onto a slot is refused whole. The drag source is told "copy" when at least one text
+// was stored or is still on its way, and is refused when the intake has refused every text at
+// once. Whatever stored nothing is told through `notify`, with the reasons, once every text of
+// the drop is settled.
 void receiveDrop(QDropEvent* event, const DropIntake& intake, const DropContainer& container,
-                 const std::function<void(const Item&)>& show, const Notify& notify);
+                 const DropView& view, const Notify& notify);
+
+// The texts of every drop so far that the intake has not answered yet (nor let go unanswered).
+int dropsInFlight();
 
 // The notice for a drop that stored `stored` items and refused the others for `refused`, in
 // the order dropped; empty when nothing was refused.

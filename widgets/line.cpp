@@ -183,15 +183,17 @@ void line::dragMoveEvent(QDragMoveEvent* event)
 void line::dropEvent(QDropEvent* event)
 {
     QMainWindow::dropEvent(event);
-    // The category stays as it is: a tile added to a collapsed category waits in its hidden pane.
-    receiveDrop(
-        event, m_context->intake, DropContainer::items(ID),
-        [this](const Item& item) {
-            if (pane) {
-                pane->newico(item);
-                refreshpanetitle(pane->tileCount());
-            }
+    // The category stays as it is: a tile added to a collapsed category waits in its hidden
+    // pane, and so does its pending tile.
+    DropView view;
+    if (pane) {
+        view = pane->dropView([this](const Item& item) {
+            refreshpanetitle(pane->tileCount());
             Q_EMIT dropped(item);
-        },
-        m_context->notify);
+        });
+    } else {
+        view.show = [this](const Item& item) { Q_EMIT dropped(item); };
+    }
+    view.owner = this;
+    receiveDrop(event, m_context->intake, DropContainer::items(ID), view, m_context->notify);
 }

@@ -3,6 +3,7 @@
 #include "droppath.h"
 #include "line.h"
 #include "myqlabel.h"
+#include "pendingtile.h"
 #include "storage/mysqlite.h"
 #include "widgetcontext.h"
 
@@ -119,6 +120,64 @@ void line_next::fitRows()
     for (int row = std::min(rows, m_rows); row < std::max(rows, m_rows); ++row)
         gridLayout->setRowMinimumHeight(row, row < rows ? myQLabel::Side : 0);
     m_rows = rows;
+    // The records' number changed, or their order: the pending tiles follow them.
+    placePending();
+}
+
+void line_next::placePending()
+{
+    if (m_pending.isEmpty())
+        return;
+    // A pane whose records are not read yet is closed: its pending tiles wait at the start
+    // and move behind the records when they are read.
+    const qsizetype first = m_unread ? 0 : m_items.size();
+    for (qsizetype i = 0; i < m_pending.size(); ++i) {
+        PendingTile* tile = m_pending.at(i);
+        const qsizetype cell = first + i;
+        gridLayout->removeWidget(tile);
+        gridLayout->addWidget(tile, int(cell / Columns), int(cell % Columns), 1, 1);
+    }
+    if (centralwidget_line_next->isVisible())
+        gridLayout->activate();
+}
+
+PendingTile* line_next::addPending(const QString& text)
+{
+    auto* tile = new PendingTile(text, this);
+    m_pending.append(tile);
+    placePending();
+    tile->show();
+    return tile;
+}
+
+void line_next::endPending(PendingTile* tile)
+{
+    if (!m_pending.removeOne(tile))
+        return;
+    gridLayout->removeWidget(tile);
+    tile->hide();
+    tile->deleteLater();
+    placePending();
+}
+
+DropView line_next::dropView(const std::function<void(const Item&)>& stored)
+{
+    DropView view;
+    view.owner = this;
+    view.show = [this, stored](const Item& item) {
+        newico(item);
+        if (stored)
+            stored(item);
+    };
+    view.pend = [this](const QString& text) -> std::function<void()> {
+        QPointer<line_next> pane(this);
+        QPointer<PendingTile> tile(addPending(text));
+        return [pane, tile] {
+            if (pane && tile)
+                pane->endPending(tile);
+        };
+    };
+    return view;
 }
 
 void line_next::fillView()
@@ -378,12 +437,10 @@ void line_next::dragMoveEvent(QDragMoveEvent* event)
 
 void line_next::dropEvent(QDropEvent* event)
 {
-    receiveDrop(
-        event, m_context->intake, DropContainer::items(ID),
-        [this](const Item& item) {
-            newico(item);
-            refreshpanetitle();
-            Q_EMIT dropped(item);
-        },
-        m_context->notify);
+    receiveDrop(event, m_context->intake, DropContainer::items(ID),
+                dropView([this](const Item& item) {
+                    refreshpanetitle();
+                    Q_EMIT dropped(item);
+                }),
+                m_context->notify);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/item.h"
+#include "droppath.h"
 #include "ui_line_next.h"
 
 #include <QList>
@@ -8,6 +9,7 @@
 #include <QPointer>
 #include <optional>
 
+class PendingTile;
 class QScrollArea;
 class line;
 class myQLabel;
@@ -87,6 +89,17 @@ public:
             centralwidget_line_next->show();
     }
 
+    // Shows a pending tile for `text` where the next item's tile will appear: after the
+    // tiles, and after the pending tiles before it. Not counted by tileCount().
+    PendingTile* addPending(const QString& text);
+    // Removes `tile`, one of this pane's pending tiles; those after it move back by one cell.
+    void endPending(PendingTile* tile);
+    // The pending tiles, in the order of their drops.
+    const QList<PendingTile*>& pendingTiles() const { return m_pending; }
+    // How a drop on the pane or its header shows: each text pending here, each stored item as
+    // its tile, then `stored` (the header's count, the signal).
+    DropView dropView(const std::function<void(const Item&)>& stored);
+
     int tileCount() const;
     void setVisible(bool visible) override;
     // Every tile in grid order: makes the tiles not made yet (reads the records first if
@@ -133,10 +146,13 @@ private:
     // Puts the made tiles from `from` on in their cells again.
     void repack(int from);
     void eraseAt(qsizetype index);
+    // Puts the pending tiles in the cells after the records.
+    void placePending();
 
     const WidgetContext* m_context = nullptr;
     QList<Item> m_items;
-    QList<myQLabel*> m_tiles;    // one per record, null until made
+    QList<myQLabel*> m_tiles; // one per record, null until made
+    QList<PendingTile*> m_pending;
     std::optional<int> m_unread; // the count of a pane whose records are not read yet
     QList<Item> m_added;         // items added to it since
     int m_rows = 0;

@@ -3,6 +3,7 @@
 #include "accessible.h"
 #include "dialogs/messagebox.h"
 #include "droppath.h"
+#include "pendingtile.h"
 #include "picturefile.h"
 #include "platform/shell.h"
 #include "pointer.h"
@@ -13,6 +14,7 @@
 #include <QIcon>
 #include <QMouseEvent>
 #include <QPixmap>
+#include <QPointer>
 #include <utility>
 
 MyButton::MyButton(const WidgetContext& context) : QPushButton(nullptr), m_context(&context)
@@ -101,11 +103,47 @@ void MyButton::dragMoveEvent(QDragMoveEvent* event)
 void MyButton::dropEvent(QDropEvent* event)
 {
     // A later drop replaces the slot's item: the row stored under the slot's name is updated.
-    receiveDrop(
-        event, m_context->intake, DropContainer::slot(objectName()),
-        [this](const Item& item) {
-            conncheck(item);
-            Q_EMIT dropped(item);
-        },
-        m_context->notify);
+    // Until the new item is stored the slot keeps its old one, and shows the lookup with a busy
+    // mark in its corner.
+    DropView view;
+    view.owner = this;
+    view.show = [this](const Item& item) {
+        conncheck(item);
+        Q_EMIT dropped(item);
+    };
+    view.pend = [this](const QString&) -> std::function<void()> {
+        beginPending();
+        QPointer<MyButton> slot(this);
+        return [slot] {
+            if (slot)
+                slot->endPending();
+        };
+    };
+    receiveDrop(event, m_context->intake, DropContainer::slot(objectName()), view,
+                m_context->notify);
+}
+
+bool MyButton::isPending() const
+{
+    return m_pending > 0;
+}
+
+void MyButton::beginPending()
+{
+    if (m_pending++ > 0)
+        return;
+    if (!m_busy)
+        m_busy = new BusyMark(this);
+    m_busy->move(width() - BusyMark::Side, 0);
+    m_busy->show();
+    setCursor(Qt::BusyCursor);
+}
+
+void MyButton::endPending()
+{
+    if (m_pending == 0 || --m_pending > 0)
+        return;
+    if (m_busy)
+        m_busy->hide();
+    unsetCursor();
 }

@@ -5,6 +5,7 @@
 #include <QPushButton>
 #include <optional>
 
+class BusyMark;
 struct WidgetContext;
 
 // A quick-launch slot of the bottom bar. Its object name ("bottomButton1".."bottomButton6") is
@@ -25,6 +26,9 @@ public:
 
     // Binds the slot to a stored record: its picture, type and target.
     void conncheck(const Item& item);
+    // A drop on the slot is being looked up: the slot keeps its item until the new one is
+    // stored, and shows a busy mark meanwhile.
+    bool isPending() const;
 
 public Q_SLOTS:
     void mycheck();
@@ -43,7 +47,12 @@ protected:
     void dropEvent(QDropEvent* event) override;
 
 private:
+    void beginPending();
+    void endPending();
+
     const WidgetContext* m_context = nullptr;
+    int m_pending = 0; // drops still being looked up
+    BusyMark* m_busy = nullptr;
     // Where the held left press was (global), and whether it has gone the drag distance since:
     // a drag is no click, wherever it ends.
     std::optional<QPoint> m_press;

@@ -665,6 +665,7 @@ def write_executable(path, text):
 
 GB2312_TITLE = "测试页面"
 UTF8_TITLE = "Ondrel 中文测试页"
+SLOW_TITLE = "慢网页"
 GB2312_BODY = ("这是一个用于测试的中文网页，内容使用简体中文书写。"
                "我们需要足够长的正文，让字符编码检测程序能够可靠地识别出这是国标编码的文本。"
                "启动器会读取网页的标题，并把它作为新项目的名称显示在图标下面。"
@@ -687,7 +688,11 @@ class WebServer:
                        "text/html; charset=utf-8"),
         "/notitle.html": (page(None, "A page without a title element.").encode("ascii"),
                           "text/html"),
+        "/slow.html": (page(SLOW_TITLE, "这个网页过三秒才回答。").encode("utf-8"),
+                       "text/html; charset=utf-8"),
     }
+    # Seconds each request for the path waits before its answer: a slow server.
+    DELAYS = {"/slow.html": 3.0}
 
     def __init__(self):
         self.requests = []
@@ -696,6 +701,7 @@ class WebServer:
         class Handler(http.server.BaseHTTPRequestHandler):
             def do_GET(self):
                 server.requests.append((self.path, self.headers.get("User-Agent")))
+                time.sleep(server.DELAYS.get(self.path, 0))
                 body, kind = server.PAGES.get(self.path, (b"not here", "text/plain"))
                 self.send_response(200 if self.path in server.PAGES else 404)
                 self.send_header("Content-Type", kind)

@@ -18,7 +18,7 @@ import traceback
 import unittest
 
 from e2e_harness import (ARTIFACTS, DRAG_SOURCE, GB2312_TITLE, ICONIFY_WM, IMAGES, TIMEOUT, TITLE,
-                         UTF8_TITLE, Desktop, E2EFailure, Launcher, WebServer, missing_tools,
+                         SLOW_TITLE, UTF8_TITLE, Desktop, E2EFailure, Launcher, WebServer, missing_tools,
                          near, png_size, stop, wait_until, write_executable, write_png)
 
 SEEDED = ["常用软件", "不常用软件", "常用网址", "文件夹"]
@@ -427,7 +427,9 @@ class WebAndFolderDrops(Scenario):
         self.ondrel.click(layout.tab(1))
         self.expect_header(2, "常用网址 {0}")
         before = self.ondrel.items()
-        self.refuse_drop_on(layout.header(2), text=self.web.url("/notitle.html"))
+        # Whether the page has a title is known only after its fetch: the drop is taken, the
+        # notice tells why nothing was stored.
+        self.drop_on(layout.header(2), text=self.web.url("/notitle.html"))
         self.expect_notice("未添加：网页没有标题")
         self.assertIn("/notitle.html", [p for p, _ in self.web.requests])
         self.assertEqual(self.ondrel.items(), before)
@@ -438,6 +440,41 @@ class WebAndFolderDrops(Scenario):
         self.expect_header(2, "常用网址 {1}")
         self.assertEqual(self.ondrel.items()[-1][1:],
                          (UTF8_TITLE, 3, ":/skn/images/ie_1.png", 3, utf8))
+
+
+class SlowWebDrop(Scenario):
+    """A web page that answers after 3 s: the title is fetched while the window goes on
+    answering, and the tile comes once it is stored."""
+
+    def setUp(self):
+        super().setUp()
+        self.web = WebServer()
+        self.addCleanup(self.web.close)
+
+    def test_a_header_opens_while_a_slow_page_is_fetched(self):
+        layout = self.start()
+        url = self.web.url("/slow.html")
+        self.assertEqual(self.drop_on(layout.header(2), text=url), "dropped 1")
+        # The drag source was answered, and the window is free, before the page answers.
+        self.assertEqual(self.ondrel.items(), [])
+        self.ondrel.click(layout.header(1))
+        self.expect_expanded(1)
+        self.assertEqual(self.ondrel.items(), [],
+                         "the click was painted before the title was stored")
+        self.assertIn("/slow.html", [p for p, _ in self.web.requests])
+        self.snapshot("open-during-fetch")
+        # Closed again, so that the header of the drop is back in its place.
+        self.ondrel.click(layout.header(1))
+        wait_until(lambda: self.desktop.find_image(
+            self.ondrel.rect(layout.marker_rect(1)), image("展开标识_01.png")),
+            "header 1 to show the collapsed marker")
+
+        self.expect_header(2, "常用网址 {1}")
+        self.assertEqual([row[1:] for row in self.ondrel.items()],
+                         [(SLOW_TITLE, 3, ":/skn/images/ie_1.png", 3, url)])
+        self.ondrel.click(layout.header(2))
+        self.expect_expanded(2)
+        self.wait_tile(SLOW_TITLE)
 
 
 class QuickLaunchSlot(Scenario):

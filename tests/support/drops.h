@@ -1,10 +1,13 @@
 #pragma once
 
+#include "widgets/droppath.h"
+
 #include <QApplication>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QList>
 #include <QMimeData>
+#include <QTest>
 #include <QUrl>
 #include <QWidget>
 
@@ -19,13 +22,25 @@ struct DropAnswers
     bool acceptedOnDrop = false;
 };
 
-inline DropAnswers deliverDrop(QWidget* target, const QMimeData& mime)
+// The intake answers a drop from the event loop once its lookups are done: waits until every
+// text dropped so far has its answer (stored or told why not). False when one is still
+// waiting after 30 s.
+inline bool settleDrops()
+{
+    return QTest::qWaitFor([] { return dropsInFlight() == 0; }, 30'000);
+}
+
+// Delivers the drag and the drop, and returns the answers the drag source heard, which come
+// at once; what the drop stores comes later, and is waited for unless `settle` is false.
+inline DropAnswers deliverDrop(QWidget* target, const QMimeData& mime, bool settle = true)
 {
     const QPoint at = target->rect().center();
     QDragEnterEvent enter(at, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(target, &enter);
     QDropEvent drop(QPointF(at), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(target, &drop);
+    if (settle && !settleDrops())
+        qWarning("a drop was still unanswered after 30 s");
     return {enter.isAccepted(), drop.isAccepted()};
 }
 

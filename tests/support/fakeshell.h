@@ -16,6 +16,7 @@ public:
     ~FakeShell() override;
 
     FileIcon fileIcon(const QString& path, int ratio) override;
+    bool drawsIconsOnAnyThread() const override { return iconsOnAnyThread; }
     QString shortcutTarget(const QString& path) override;
     ShortcutTarget resolveShortcut(const QString& path) override;
     QString dropPayload(const QString& text) const override;
@@ -29,7 +30,8 @@ public:
     QSet<QString> ownNames;  // paths whose display name is a name of its own (a desktop entry)
     bool failLaunch = false; // launches fail with `launchFailure`
     QString launchFailure = QStringLiteral("没有关联的程序");
-    bool failIcon = false;     // icon capture fails
-    bool failShortcut = false; // shortcuts cannot be read
+    bool failIcon = false;         // icon capture fails
+    bool failShortcut = false;     // shortcuts cannot be read
+    bool iconsOnAnyThread = false; // as the freedesktop shell: icons on the GUI thread only
     QRgb iconColour = qRgba(0x11, 0x22, 0x33, 0xff);
 };

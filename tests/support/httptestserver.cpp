@@ -123,6 +123,15 @@ void HttpTestServer::serve(QTcpSocket& socket)
     else
         reply = {500, {}, QByteArrayLiteral("<title>unexpected request</title>"), -1, 0};
 
+    if (reply.held) {
+        m_holding = true;
+        while (!m_released && !m_stop && socket.state() == QAbstractSocket::ConnectedState)
+            socket.waitForDisconnected(20); // also notices a client that gave up
+        m_holding = false;
+        if (!m_released)
+            return;
+    }
+
     const qint64 length = reply.declaredLength >= 0 ? reply.declaredLength : reply.body.size();
     QByteArray out = "HTTP/1.1 " + QByteArray::number(reply.status) + " Canned\r\n" +
                      "Content-Length: " + QByteArray::number(length) + "\r\n" +

@@ -21,6 +21,9 @@ struct CannedReply
     QByteArray body;
     qint64 declaredLength = -1; // Content-Length to announce; -1 announces the body's length
     qint64 fillerBudget = 0;    // 'x' bytes sent after the body for as long as the client reads
+    // A slow page: the request is read and the answer held back until release() (or the
+    // server's end), so that a test says when the page answers instead of sleeping.
+    bool held = false;
 };
 Q_DECLARE_METATYPE(CannedReply)
 
@@ -53,6 +56,10 @@ public:
     QString url(const QString& path) const;
 
     QList<ReceivedRequest> requests() const;
+    // Lets the held replies answer, those waiting and those to come.
+    void release() { m_released = true; }
+    // A held reply is waiting for release().
+    bool holding() const { return m_holding; }
     // True when some reply sent its whole filler budget: the client never stopped reading.
     bool fillerExhausted() const { return m_fillerExhausted; }
 
@@ -65,6 +72,8 @@ private:
     quint16 m_port = 0;
     std::atomic<bool> m_stop{false};
     std::atomic<bool> m_fillerExhausted{false};
+    std::atomic<bool> m_released{false};
+    std::atomic<bool> m_holding{false};
     mutable QMutex m_mutex;
     QList<ReceivedRequest> m_requests;
     std::thread m_thread;

@@ -249,6 +249,7 @@ private Q_SLOTS:
         QDropEvent drop(QPointF(at), offered, &mime, Qt::LeftButton, Qt::ShiftModifier);
         drop.setDropAction(proposed);
         QApplication::sendEvent(where.widget, &drop);
+        QVERIFY(settleDrops());
 
         const bool taken = answer != Qt::IgnoreAction;
         QCOMPARE(enter.isAccepted(), taken);
@@ -334,36 +335,41 @@ private Q_SLOTS:
         QVERIFY(f->shell.launched.isEmpty());
     }
 
-    // Each line goes through the intake on its own; what stores nothing is told, with why.
+    // Each line goes through the intake on its own; what stores nothing is told, with why. The
+    // drag source hears at once: a copy when some line can become an item by its form (an
+    // existing path, an http(s) address), even one that fails later; a refusal when none can.
     void entriesThatStoreNothingAreTold_data()
     {
         QTest::addColumn<QStringList>("lines"); // {file} and {folder} name made ones
+        QTest::addColumn<bool>("accepted");
         QTest::addColumn<QStringList>("stored");
         QTest::addColumn<QString>("notice"); // empty: none
         const QString notNamed = u"拖入的不是文件、文件夹或以 http:// 或 https:// 开头的网址"_s;
         QTest::newRow("one missing path among files")
-            << QStringList{u"{file}"_s, u"/no/such/thing.txt"_s, u"{folder}"_s}
+            << QStringList{u"{file}"_s, u"/no/such/thing.txt"_s, u"{folder}"_s} << true
             << QStringList{u"tool"_s, u"stuff"_s} << u"已添加 2 项，1 项未添加："_s + notNamed;
         QTest::newRow("blank lines are no entries")
-            << QStringList{u"{file}"_s, QString(), u"   "_s, u"{folder}"_s}
+            << QStringList{u"{file}"_s, QString(), u"   "_s, u"{folder}"_s} << true
             << QStringList{u"tool"_s, u"stuff"_s} << QString();
         QTest::newRow("address without a scheme and plain words")
-            << QStringList{u"www.example.com"_s, u"just some words"_s} << QStringList()
+            << QStringList{u"www.example.com"_s, u"just some words"_s} << false << QStringList()
             << u"2 项都未添加："_s + notNamed;
         QTest::newRow("a path with blanks around it")
-            << QStringList{u" {file} "_s} << QStringList() << u"未添加："_s + notNamed;
-        QTest::newRow("an address with a fragment") << QStringList{u"http://example.com/a#top"_s}
-                                                    << QStringList() << u"未添加："_s + notNamed;
+            << QStringList{u" {file} "_s} << false << QStringList() << u"未添加："_s + notNamed;
+        QTest::newRow("an address with a fragment")
+            << QStringList{u"http://example.com/a#top"_s} << false << QStringList()
+            << u"未添加："_s + notNamed;
         QTest::newRow("an unreachable page before a file")
-            << QStringList{u"http://127.0.0.1:{closed}/"_s, u"{file}"_s} << QStringList{u"tool"_s}
-            << u"已添加 1 项，1 项未添加：打不开这个网页"_s;
+            << QStringList{u"http://127.0.0.1:{closed}/"_s, u"{file}"_s} << true
+            << QStringList{u"tool"_s} << u"已添加 1 项，1 项未添加：打不开这个网页"_s;
         QTest::newRow("two reasons, each told once")
-            << QStringList{u"plain"_s, u"http://127.0.0.1:{closed}/"_s, u"words"_s} << QStringList()
-            << u"3 项都未添加："_s + notNamed + u"；打不开这个网页"_s;
+            << QStringList{u"plain"_s, u"http://127.0.0.1:{closed}/"_s, u"words"_s} << true
+            << QStringList() << u"3 项都未添加："_s + notNamed + u"；打不开这个网页"_s;
     }
     void entriesThatStoreNothingAreTold()
     {
         QFETCH(QStringList, lines);
+        QFETCH(bool, accepted);
         QFETCH(QStringList, stored);
         QFETCH(QString, notice);
         const quint16 closed = closedLocalPort();
@@ -380,9 +386,8 @@ private Q_SLOTS:
             line.replace(u"{closed}"_s, QString::number(closed));
         }
 
-        const bool accepted = dropTextAcceptedOnDrop(header(1), lines.join(QLatin1Char('\n')));
+        QCOMPARE(dropTextAcceptedOnDrop(header(1), lines.join(QLatin1Char('\n'))), accepted);
 
-        QCOMPARE(accepted, !stored.isEmpty());
         QCOMPARE(storedNames(*f, 2), stored);
         QCOMPARE(tileTexts(categoryPane(1)), stored);
         QCOMPARE(title(1), u"不常用软件 {%1}"_s.arg(stored.size()));
@@ -428,6 +433,8 @@ private Q_SLOTS:
         QVERIFY(noticeText(w).startsWith(u"2 项都未添加"_s));
     }
 
+    // Whether a page has a title is known only after its fetch, long after the drag source
+    // was answered: the drop is taken, and stores nothing.
     void failedTitleLookupStoresNothing()
     {
         const quint16 port = closedLocalPort();
@@ -437,7 +444,7 @@ private Q_SLOTS:
 
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression(u".*"_s));
         QVERIFY(
-            !dropTextAcceptedOnDrop(header(2), QStringLiteral("http://127.0.0.1:%1/").arg(port)));
+            dropTextAcceptedOnDrop(header(2), QStringLiteral("http://127.0.0.1:%1/").arg(port)));
 
         QCOMPARE(storedTotal(*f), 0);
         QCOMPARE(categoryPane(2)->tileCount(), 0);

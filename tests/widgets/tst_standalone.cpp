@@ -122,18 +122,22 @@ class TestStandalone : public QObject
             messagebox::shown().clear();
             db = std::make_unique<MySqlite>(dir.path());
             context.database = db.get();
-            context.intake = [this](const QString& text, const DropContainer& where) {
+            // Answers within the call, as the intake does for what it can tell at once.
+            context.intake = [this](const QString& text, const DropContainer& where,
+                                    const DropDone& done) {
                 intakeCalls.append({text, where.cid, where.name});
                 switch (answer) {
                 case Intake::Stores:
-                    return DropOutcome::stored(
-                        Item{++lastId, u"stored"_s, where.cid, QString(), ItemType::File, text});
+                    done(DropOutcome::stored(
+                        Item{++lastId, u"stored"_s, where.cid, QString(), ItemType::File, text}));
+                    return;
                 case Intake::StoresNothing:
-                    return DropOutcome::refused(NotStored::NothingNamed);
+                    done(DropOutcome::refused(NotStored::NothingNamed));
+                    return;
                 case Intake::Fails:
                     throw OndrelError(u"the intake failed"_s);
                 }
-                return DropOutcome::refused(NotStored::NothingNamed);
+                done(DropOutcome::refused(NotStored::NothingNamed));
             };
             context.notify = [this](const QString& text) { notices.append(text); };
             context.options = &options;
