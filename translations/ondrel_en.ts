@@ -104,7 +104,7 @@
 <context>
     <name>MyButton</name>
     <message>
-        <location filename="../widgets/mybutton.cpp" line="+22"/>
+        <location filename="../widgets/mybutton.cpp" line="+24"/>
         <source>空</source>
         <translation>Empty</translation>
     </message>
@@ -112,7 +112,7 @@
 <context>
     <name>MyWindow</name>
     <message>
-        <location filename="../app/mywindow.cpp" line="+125"/>
+        <location filename="../app/mywindow.cpp" line="+126"/>
         <source>Wayland 下窗口的层次由合成器决定，程序无法要求置顶</source>
         <translation>Under Wayland the compositor stacks the windows: a program cannot ask to stay on top</translation>
     </message>
@@ -173,6 +173,14 @@
             <numerusform>Search results: %n item</numerusform>
             <numerusform>Search results: %n items</numerusform>
         </translation>
+    </message>
+</context>
+<context>
+    <name>PendingTile</name>
+    <message>
+        <location filename="../widgets/pendingtile.cpp" line="+65"/>
+        <source>正在添加：%1</source>
+        <translation>Adding: %1</translation>
     </message>
 </context>
 <context>
@@ -293,7 +301,7 @@ p, li { white-space: pre-wrap; }
 <context>
     <name>droppath</name>
     <message>
-        <location filename="../widgets/droppath.cpp" line="+79"/>
+        <location filename="../widgets/droppath.cpp" line="+81"/>
         <source>拖入的不是文件、文件夹或以 http:// 或 https:// 开头的网址</source>
         <translation>what was dropped is no file, folder or web address starting with http:// or https://</translation>
     </message>
@@ -759,7 +767,7 @@ p, li { white-space: pre-wrap; }
     </message>
     <message>
         <location line="+12"/>
-        <location filename="../platform/shell_win.cpp" line="+23"/>
+        <location filename="../platform/shell_win.cpp" line="+26"/>
         <location line="+3"/>
         <source>无法读取快捷方式：</source>
         <translation>Cannot read the shortcut: </translation>
