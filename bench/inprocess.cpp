@@ -18,6 +18,7 @@
 #include "core/runguarded.h"
 #include "httptestserver.h"
 #include "storage/mysqlite.h"
+#include "widgets/droppath.h"
 #include "widgets/line.h"
 #include "widgets/line_next.h"
 
@@ -102,6 +103,19 @@ void waitUntilExposed(QWidget& window)
     while (!(window.windowHandle() && window.windowHandle()->isExposed())) {
         if (deadline.hasExpired())
             fail(QStringLiteral("the main window was never exposed"));
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    }
+}
+
+// Until no drop waits for its lookup or its store any more.
+void waitForDropsStored()
+{
+    QDeadlineTimer deadline(30000);
+    QTimer tick;
+    tick.start(5);
+    while (dropsInFlight() > 0) {
+        if (deadline.hasExpired())
+            fail(QStringLiteral("a drop was not stored within 30 s"));
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     }
 }
@@ -321,6 +335,9 @@ void dropFiles(MyWindow& window, int drops)
             QCoreApplication::sendEvent(header, &enter);
             QDropEvent drop(QPointF(at), Qt::CopyAction, &payload, Qt::LeftButton, Qt::NoModifier);
             QCoreApplication::sendEvent(header, &drop);
+            // The drop returns at once; the file is looked up on the worker and stored after.
+            // Timed to the tile stored, as the user sees it.
+            waitForDropsStored();
             settle(window);
         }));
         if (need::mysqlite->SelectLineNextCount(cid) != before + 1)
