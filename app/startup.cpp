@@ -1,5 +1,6 @@
 #include "startup.h"
 
+#include "afterfirstframe.h"
 #include "backupcommands.h"
 #include "core/ondrelerror.h"
 #include "core/runguarded.h"
@@ -13,6 +14,7 @@
 #include "platform/programdir.h"
 #include "platform/quitsignals.h"
 #include "platform/session.h"
+#include "platform/shell.h"
 #include "singleinstance.h"
 #include "storage/mysqlite.h"
 
@@ -242,6 +244,8 @@ int ondrelMain(int argc, char** argv, const std::function<void(QWidget&)>& befor
     // Begins after the first frame: nothing of it before the window is shown.
     DailyBackup dailyBackup(dataFolder, need::mysqlite->readOnly());
     dailyBackup.startAfterFirstFrame(*window);
+    // The first drop's icon theme, set up while the window is idle after its first frame.
+    AfterFirstFrame iconsReady(*window, 1000, [] { platform::shell().prepareForIcons(); });
     if (beforeShow)
         beforeShow(*window);
     // A start at login may stay in the tray, where a click brings the window; a desktop

@@ -17,6 +17,7 @@
 #include "core/ondrelerror.h"
 #include "core/runguarded.h"
 #include "httptestserver.h"
+#include "platform/shell.h"
 #include "storage/mysqlite.h"
 #include "widgets/droppath.h"
 #include "widgets/line.h"
@@ -585,6 +586,10 @@ int main(int argc, char** argv)
         waitUntilExposed(*window);
         settle(*window);
         report("window-build", double(clock.nsecsElapsed()) / 1e6);
+        // As the launcher does once it is idle after its first frame (app/startup.cpp): the
+        // first drop finds the icon theme set up.
+        runGuarded([] { platform::shell().prepareForIcons(); });
+        settle(*window);
 
         if (options.stalls) {
             probeStalls(*window, options);

@@ -33,6 +33,10 @@ public:
     // Whether fileIcon() may be called from a thread other than the GUI thread. Icons drawn
     // through QIcon (the freedesktop themes) may not.
     virtual bool drawsIconsOnAnyThread() const { return false; }
+    // Sets up ahead of the first drop what the first icon would pay for (the icon theme and
+    // its plug-ins, the file-type database), on the GUI thread: called once the window is idle
+    // after its first frame. Nothing to set up by default.
+    virtual void prepareForIcons() {}
 
     // The target path of a shortcut file; empty when the shortcut names no file-system path.
     // Throws when the file cannot be read as a shortcut at all.

@@ -72,6 +72,14 @@ public:
         return result;
     }
 
+    void prepareForIcons() override
+    {
+        // The first icon drawn reads the theme's index, loads the SVG plug-in and the file-type
+        // database: some tens of milliseconds a first drop would otherwise wait for.
+        prepareIconTheme();
+        typeIcon(QFileInfo(QCoreApplication::applicationFilePath()), IconSize);
+    }
+
     QString shortcutTarget(const QString& path) override { return resolveShortcut(path).path; }
 
     ShortcutTarget resolveShortcut(const QString& path) override
