@@ -3,11 +3,10 @@
 // "bound <trigger>" after each bind, and on a line "activate" from standard input presses the
 // bound shortcut.
 #include "fakeportal.h"
+#include "stdincommands.h"
 
 #include <QCoreApplication>
-#include <QSocketNotifier>
 #include <cstdio>
-#include <unistd.h>
 
 int main(int argc, char** argv)
 {
@@ -21,16 +20,8 @@ int main(int argc, char** argv)
         std::printf("bound %s\n", qPrintable(trigger));
         std::fflush(stdout);
     });
-    QSocketNotifier input(STDIN_FILENO, QSocketNotifier::Read);
-    QObject::connect(&input, &QSocketNotifier::activated, [&] {
-        char line[256];
-        const ssize_t n = read(STDIN_FILENO, line, sizeof line - 1);
-        if (n <= 0) {
-            app.quit();
-            return;
-        }
-        line[n] = 0;
-        if (QByteArray(line).trimmed() == "activate")
+    StdinCommands commands([&](const QByteArray& command) {
+        if (command == "activate")
             portal.activate();
     });
     std::printf("serving\n");

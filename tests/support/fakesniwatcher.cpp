@@ -3,15 +3,15 @@
 // icon and prints "registered <service>", and on a line from standard input acts as a panel
 // would: "activate" clicks the icon (its Activate method), "menu" prints each label of the
 // icon's menu ("label <text>", then "end"). It prints "serving" once it owns the watcher's name.
+#include "stdincommands.h"
+
 #include <QCoreApplication>
 #include <QDBusArgument>
 #include <QDBusConnection>
 #include <QDBusMessage>
 #include <QDBusVariant>
 #include <QDBusVirtualObject>
-#include <QSocketNotifier>
 #include <cstdio>
-#include <unistd.h>
 
 namespace {
 
@@ -119,16 +119,7 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "fakesniwatcher: cannot own the watcher's bus name\n");
         return 1;
     }
-    QSocketNotifier input(STDIN_FILENO, QSocketNotifier::Read);
-    QObject::connect(&input, &QSocketNotifier::activated, [&] {
-        char line[256];
-        const ssize_t n = read(STDIN_FILENO, line, sizeof line - 1);
-        if (n <= 0) {
-            app.quit();
-            return;
-        }
-        line[n] = 0;
-        const QByteArray command = QByteArray(line).trimmed();
+    StdinCommands commands([&](const QByteArray& command) {
         if (command == "activate") {
             QDBusMessage click = QDBusMessage::createMethodCall(
                 watcher.item, QStringLiteral("/StatusNotifierItem"),
