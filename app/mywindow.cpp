@@ -697,7 +697,10 @@ void MyWindow::toggleLauncher(const QString& activationToken)
     // Only the window itself in use is hidden. With a child window open on it (they are
     // modal), the key brings both forward instead of leaving the child alone on the screen,
     // whichever of the two the window system thinks active.
-    if (isVisible() && !isMinimized() && QApplication::activeWindow() == this &&
+    // Asked of the window system: the focus may have gone to another program a moment ago,
+    // and Qt may not have heard of it yet.
+    if (isVisible() && !isMinimized() &&
+        platform::hasFocusNow(windowHandle(), QApplication::activeWindow() == this) &&
         !QApplication::activeModalWidget())
         hide();
     else

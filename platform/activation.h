@@ -19,4 +19,10 @@ void allowActivationByAnother();
 // Here the request says it comes on the user's behalf. Nothing elsewhere.
 void activateOnUsersBehalf(QWindow* window);
 
+// Whether `window` has the keyboard focus now, as the window system sees it; `qtThinks` is Qt's
+// own answer, used where the system cannot be asked. Qt learns of a focus change from an event
+// that may still be on its way when a request comes in through another channel (a --toggle
+// over the socket right after the user clicked another window).
+bool hasFocusNow(QWindow* window, bool qtThinks);
+
 } // namespace platform

@@ -5,3 +5,8 @@
 void platform::allowActivationByAnother() {}
 
 void platform::activateOnUsersBehalf(QWindow*) {}
+
+bool platform::hasFocusNow(QWindow*, bool qtThinks)
+{
+    return qtThinks;
+}

@@ -1,5 +1,6 @@
 #include "activation.h"
 
+#include <QWindow>
 #include <windows.h>
 
 void platform::allowActivationByAnother()
@@ -11,3 +12,10 @@ void platform::allowActivationByAnother()
 
 // Qt's activation, within the right allowActivationByAnother gave, is enough.
 void platform::activateOnUsersBehalf(QWindow*) {}
+
+bool platform::hasFocusNow(QWindow* window, bool qtThinks)
+{
+    if (!window)
+        return qtThinks;
+    return GetForegroundWindow() == reinterpret_cast<HWND>(window->winId());
+}

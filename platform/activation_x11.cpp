@@ -70,3 +70,35 @@ void platform::activateOnUsersBehalf(QWindow* window)
             xcb_set_input_focus_checked(connection, XCB_INPUT_FOCUS_PARENT, id, XCB_CURRENT_TIME)))
         std::free(error);
 }
+
+bool platform::hasFocusNow(QWindow* window, bool qtThinks)
+{
+    auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+    if (!x11 || !x11->connection() || !window)
+        return qtThinks;
+    xcb_connection_t* connection = x11->connection();
+    xcb_get_input_focus_reply_t* reply =
+        xcb_get_input_focus_reply(connection, xcb_get_input_focus(connection), nullptr);
+    if (!reply)
+        return qtThinks;
+    // The focus is on the window itself, or on a window inside it.
+    xcb_window_t at = reply->focus;
+    std::free(reply);
+    const auto id = xcb_window_t(window->winId());
+    for (int depth = 0; at != XCB_NONE && at != XCB_INPUT_FOCUS_POINTER_ROOT && depth < 8;
+         ++depth) {
+        if (at == id)
+            return true;
+        xcb_query_tree_reply_t* tree =
+            xcb_query_tree_reply(connection, xcb_query_tree(connection, at), nullptr);
+        if (!tree)
+            break;
+        const xcb_window_t parent = tree->parent;
+        const xcb_window_t root = tree->root;
+        std::free(tree);
+        if (parent == root)
+            break;
+        at = parent;
+    }
+    return false;
+}
