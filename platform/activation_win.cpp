@@ -1,5 +1,6 @@
 #include "activation.h"
 
+#include <QGuiApplication>
 #include <QWindow>
 #include <windows.h>
 
@@ -15,7 +16,8 @@ void platform::activateOnUsersBehalf(QWindow*) {}
 
 bool platform::hasFocusNow(QWindow* window, bool qtThinks)
 {
-    if (!window)
+    // Only the Windows platform's windows are windows of the system (not offscreen ones).
+    if (!window || QGuiApplication::platformName() != QLatin1String("windows"))
         return qtThinks;
     return GetForegroundWindow() == reinterpret_cast<HWND>(window->winId());
 }
