@@ -1,8 +1,8 @@
 #include "exclusiveuse.h"
 
 #include "platform/instancename.h"
+#include "platform/localchannel.h"
 
-#include <QLocalSocket>
 #include <QLockFile>
 
 namespace {
@@ -28,23 +28,21 @@ ExclusiveUse::ExclusiveUse(const QString& dataFolder)
         m_problem = QStringLiteral("another start on the folder does not finish");
         return;
     }
-    QLocalSocket socket;
-    socket.connectToServer(address.server);
-    if (socket.waitForConnected(ConnectTimeoutMs)) {
-        m_problem = platform::checkServerUser(socket.socketDescriptor());
+    platform::LocalClient socket;
+    if (socket.connectTo(address.server, ConnectTimeoutMs)) {
         // Nothing is asked: the launcher drops a connection that sends no request.
-        socket.abort();
+        m_problem = platform::checkServerUser(socket.descriptor());
         if (m_problem.isEmpty())
             m_state = State::InUse;
         return;
     }
-    switch (socket.error()) {
-    case QLocalSocket::ServerNotFoundError:
-    case QLocalSocket::ConnectionRefusedError: // the socket of a launcher that was killed
+    switch (socket.failure()) {
+    case platform::LocalClient::Failure::NotFound:
+    case platform::LocalClient::Failure::Refused: // the socket of a launcher that was killed
         m_state = State::Free;
         m_turn = std::move(turn);
         return;
-    case QLocalSocket::SocketTimeoutError: // there, but every connection of it taken
+    case platform::LocalClient::Failure::Busy: // there, but every connection of it taken
         m_state = State::InUse;
         return;
     default:

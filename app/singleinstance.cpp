@@ -2,9 +2,8 @@
 
 #include "platform/activation.h"
 #include "platform/instancename.h"
+#include "platform/localchannel.h"
 
-#include <QLocalServer>
-#include <QLocalSocket>
 #include <QLockFile>
 #include <optional>
 
@@ -18,8 +17,8 @@ constexpr int TurnWaitMs = 20000;
 constexpr int ConnectTimeoutMs = 5000;
 constexpr int WriteTimeoutMs = 5000;
 // A request is one short line: a command ("raise", "show" or "toggle"), then a blank and the
-// activation token when there is one. A launcher of before "show" and "toggle" ignores them.
-constexpr qint64 MaxRequest = 1024;
+// activation token when there is one (at most platform::LocalServer::MaxLine bytes in all). A
+// launcher of before "show" and "toggle" ignores them.
 constexpr qsizetype MaxToken = 512;
 
 QByteArray commandOf(SingleInstance::Request request)
@@ -90,14 +89,14 @@ void SingleInstance::addProblem(const QString& problem)
 // Hands `request` to a launcher serving the folder. False when none serves it.
 bool SingleInstance::handOver(Request request)
 {
-    QLocalSocket socket;
-    socket.connectToServer(m_name);
-    if (!socket.waitForConnected(ConnectTimeoutMs)) {
-        switch (socket.error()) {
-        case QLocalSocket::ServerNotFoundError:
-        case QLocalSocket::ConnectionRefusedError: // the socket of a launcher that was killed
+    platform::LocalClient socket;
+    if (!socket.connectTo(m_name, ConnectTimeoutMs)) {
+        switch (socket.failure()) {
+        case platform::LocalClient::Failure::NotFound:
+        case platform::LocalClient::Failure::Refused: // the socket of a launcher that was killed
             return false;
-        case QLocalSocket::SocketAccessError: // not this user's: not a launcher to hand over to
+        case platform::LocalClient::Failure::Denied: // not this user's: not a launcher to hand
+                                                     // over to
             m_role = Role::Unguarded;
             addProblem(socket.errorString());
             return true;
@@ -108,9 +107,8 @@ bool SingleInstance::handOver(Request request)
         }
     }
     // The activation token and the end of this start go to this user's own launcher only.
-    const QString stranger = platform::checkServerUser(socket.socketDescriptor());
+    const QString stranger = platform::checkServerUser(socket.descriptor());
     if (!stranger.isEmpty()) {
-        socket.abort();
         m_role = Role::Unguarded;
         addProblem(stranger);
         return true;
@@ -122,31 +120,24 @@ bool SingleInstance::handOver(Request request)
     if (isToken(token))
         line += ' ' + token;
     line += '\n';
-    socket.write(line);
     // The request rests with the system once written: a busy launcher reads it when it can.
-    socket.waitForBytesWritten(WriteTimeoutMs);
-    if (socket.bytesToWrite() > 0) {
+    if (!socket.send(line, WriteTimeoutMs)) {
         m_role = Role::Refused;
         addProblem(socket.errorString());
         return true;
     }
-    socket.disconnectFromServer();
-    if (socket.state() != QLocalSocket::UnconnectedState)
-        socket.waitForDisconnected(WriteTimeoutMs);
     m_role = Role::Secondary;
     return true;
 }
 
 void SingleInstance::serve()
 {
-    m_server = new QLocalServer(this);
-    // Only this user's starts may reach it.
-    m_server->setSocketOptions(QLocalServer::UserAccessOption);
-    connect(m_server, &QLocalServer::newConnection, this, &SingleInstance::takeRequests);
+    m_server = new platform::LocalServer(this);
+    connect(m_server, &platform::LocalServer::lineReceived, this, &SingleInstance::readRequest);
     bool listening = m_server->listen(m_name);
-    if (!listening && m_server->serverError() == QAbstractSocket::AddressInUseError) {
+    if (!listening && m_server->failure() == platform::LocalServer::Failure::AddressInUse) {
         // Nobody answered on it just now, in our turn: a killed launcher's leftover.
-        QLocalServer::removeServer(m_name);
+        platform::LocalServer::remove(m_name);
         listening = m_server->listen(m_name);
     }
     if (listening) {
@@ -159,28 +150,9 @@ void SingleInstance::serve()
     m_server = nullptr;
 }
 
-void SingleInstance::takeRequests()
+void SingleInstance::readRequest(const QByteArray& received)
 {
-    while (QLocalSocket* client = m_server->nextPendingConnection()) {
-        connect(client, &QLocalSocket::readyRead, client, [this, client] { readRequest(client); });
-        connect(client, &QLocalSocket::disconnected, client, [this, client] {
-            readRequest(client);
-            client->deleteLater();
-        });
-        // The request may have come in with the connection.
-        readRequest(client);
-    }
-}
-
-void SingleInstance::readRequest(QLocalSocket* client)
-{
-    if (!client->canReadLine()) {
-        if (client->bytesAvailable() > MaxRequest)
-            client->abort();
-        return;
-    }
-    const QByteArray line = client->readLine(MaxRequest).trimmed();
-    client->disconnectFromServer();
+    const QByteArray line = received.trimmed();
     const qsizetype blank = line.indexOf(' ');
     const QByteArray command = blank < 0 ? line : line.first(blank);
     const std::optional<Request> request = requestOf(command);

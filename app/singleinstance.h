@@ -3,8 +3,9 @@
 #include <QObject>
 #include <QString>
 
-class QLocalServer;
-class QLocalSocket;
+namespace platform {
+class LocalServer;
+}
 
 // One launcher per data folder, that is per line.db: two windows on one file would each show a
 // stale view of it. The first start on a folder serves it; a later start on the same folder
@@ -71,11 +72,10 @@ private:
     bool handOver(Request request);
     void addProblem(const QString& problem);
     void serve();
-    void takeRequests();
-    void readRequest(QLocalSocket* client);
+    void readRequest(const QByteArray& line);
 
     QString m_name;
     Role m_role = Role::Unguarded;
     QString m_problem;
-    QLocalServer* m_server = nullptr;
+    platform::LocalServer* m_server = nullptr;
 };
