@@ -529,10 +529,17 @@ QHash<int, int> MySqlite::countsByCid()
     // Counted here rather than by GROUP BY: without an index on cid (none may be added to a
     // user's file) SQLite sorts every row first, which at 100,000 items costs seven times the
     // scan itself.
-    Statement s(m_db, "SELECT cid FROM line_next");
     QHash<int, int> counts;
-    while (s.step())
-        ++counts[int(s.integer(0))];
+    {
+        Statement s(m_db, "SELECT cid FROM line_next");
+        while (s.step())
+            ++counts[int(s.integer(0))];
+    }
+    // The scan passed every page of the table through SQLite's cache, which would keep them for
+    // the rest of the run: a megabyte at 10,000 items, held from start-up on for reads that come
+    // seldom (an expand), and that the system's own file cache serves nearly as fast. Given back
+    // now, the memory serves the window that is built next.
+    sqlite3_db_release_memory(m_db);
     return counts;
 }
 
