@@ -130,22 +130,28 @@ void line_next::placePending()
         return;
     // A pane whose records are not read yet is closed: its pending tiles wait at the start
     // and move behind the records when they are read.
-    const qsizetype first = m_unread ? 0 : m_items.size();
     for (qsizetype i = 0; i < m_pending.size(); ++i) {
-        PendingTile* tile = m_pending.at(i);
-        const qsizetype cell = first + i;
-        gridLayout->removeWidget(tile);
-        gridLayout->addWidget(tile, int(cell / Columns), int(cell % Columns), 1, 1);
+        gridLayout->removeWidget(m_pending.at(i));
+        placePendingAt(i);
     }
     if (centralwidget_line_next->isVisible())
         gridLayout->activate();
+}
+
+void line_next::placePendingAt(qsizetype index)
+{
+    const qsizetype cell = (m_unread ? 0 : m_items.size()) + index;
+    gridLayout->addWidget(m_pending.at(index), int(cell / Columns), int(cell % Columns), 1, 1);
 }
 
 PendingTile* line_next::addPending(const QString& text)
 {
     auto* tile = new PendingTile(text, this);
     m_pending.append(tile);
-    placePending();
+    // The tiles pending before it keep their cells, so only the new one is placed: a drop of
+    // hundreds of files would otherwise move every earlier one again for each, the square of
+    // their number. The layout follows in the same turn of the event loop, before the frame.
+    placePendingAt(m_pending.size() - 1);
     tile->show();
     return tile;
 }

@@ -148,6 +148,7 @@ private:
     void eraseAt(qsizetype index);
     // Puts the pending tiles in the cells after the records.
     void placePending();
+    void placePendingAt(qsizetype index);
 
     const WidgetContext* m_context = nullptr;
     QList<Item> m_items;
