@@ -175,8 +175,8 @@ bool LocalClient::send(const QByteArray& data, int timeoutMs)
     const QDeadlineTimer deadline(timeoutMs);
     qsizetype done = 0;
     while (done < data.size()) {
-        const ssize_t sent = ::send(d->fd, data.constData() + done, size_t(data.size() - done),
-                                    MSG_NOSIGNAL);
+        const ssize_t sent =
+            ::send(d->fd, data.constData() + done, size_t(data.size() - done), MSG_NOSIGNAL);
         if (sent >= 0) {
             done += sent;
             continue;
@@ -216,9 +216,8 @@ public:
     Peer(int fd, LocalServer* server)
         : QObject(server), m_fd(fd), m_notifier(fd, QSocketNotifier::Read)
     {
-        QObject::connect(&m_notifier, &QSocketNotifier::activated, this, [this, server] {
-            read(server);
-        });
+        QObject::connect(&m_notifier, &QSocketNotifier::activated, this,
+                         [this, server] { read(server); });
     }
     ~Peer() override { close(); }
 

@@ -68,6 +68,8 @@ qintptr LocalClient::descriptor() const
 
 bool LocalClient::send(const QByteArray& data, int timeoutMs)
 {
+    if (d->socket.state() != QLocalSocket::ConnectedState)
+        return false;
     d->socket.write(data);
     // The request rests with the system once written: a busy launcher reads it when it can.
     d->socket.waitForBytesWritten(timeoutMs);
@@ -95,19 +97,25 @@ LocalServer::~LocalServer() = default; // the QLocalServer is a child
 
 namespace {
 
-// Hands on the first line of `client` once it is whole; drops a client that sends too much.
+// Hands on the first line of `client` once it is whole, then drops the client; drops a client
+// that sends too much. What comes after the first line is never read.
 void readLine(LocalServer* server, QLocalSocket* client)
 {
-    if (!client->canReadLine()) {
-        if (client->bytesAvailable() > LocalServer::MaxLine)
+    static const char* const Done = "ondrelLineHeard";
+    if (client->property(Done).toBool())
+        return;
+    const QByteArray seen = client->peek(LocalServer::MaxLine + 1);
+    const qsizetype end = seen.indexOf('\n');
+    if (end < 0) {
+        if (client->bytesAvailable() > LocalServer::MaxLine) {
+            client->setProperty(Done, true);
             client->abort();
+        }
         return;
     }
-    QByteArray line = client->readLine(LocalServer::MaxLine + 1);
+    client->setProperty(Done, true);
+    const QByteArray line = seen.first(end);
     client->disconnectFromServer();
-    if (!line.endsWith('\n'))
-        return;
-    line.chop(1);
     Q_EMIT server->lineReceived(line);
 }
 
@@ -141,7 +149,7 @@ bool LocalServer::listen(const QString& name)
         return true;
     }
     d->failure = server->serverError() == QAbstractSocket::AddressInUseError ? Failure::AddressInUse
-                                                                            : Failure::Other;
+                                                                             : Failure::Other;
     d->errorString = server->errorString();
     delete server;
     return false;

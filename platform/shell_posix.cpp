@@ -14,6 +14,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QIcon>
 #include <QLocale>
 
 #include <optional>
@@ -78,6 +79,10 @@ public:
         // database: some tens of milliseconds a first drop would otherwise wait for.
         prepareIconTheme();
         typeIcon(QFileInfo(QCoreApplication::applicationFilePath()), IconSize);
+        // A theme reads the index of each theme it falls back on only when a name first misses
+        // in it; hicolor's is long (14 M instructions). A name that no theme has walks the whole
+        // chain now, so the first drop of a common document (text-plain is hicolor's) does not.
+        QIcon::fromTheme(QStringLiteral("ondrel-absent-icon")).isNull();
     }
 
     QString shortcutTarget(const QString& path) override { return resolveShortcut(path).path; }

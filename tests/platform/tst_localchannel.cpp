@@ -10,6 +10,7 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
 #include <memory>
 #ifdef Q_OS_UNIX
 #include <sys/socket.h>
@@ -55,6 +56,53 @@ std::unique_ptr<QLocalSocket> sendParts(const QString& name, const QList<QByteAr
     return socket;
 }
 
+// A server run by a thread of its own, as a running launcher serves from its own process: a
+// Windows pipe under Wine takes nothing written to it until its server reads, so a server on
+// the thread that writes would never hear.
+class Served
+{
+public:
+    explicit Served(const QString& name)
+    {
+        m_context.moveToThread(&m_thread);
+        m_thread.start();
+        QMetaObject::invokeMethod(
+            &m_context,
+            [this, name] {
+                m_server = new platform::LocalServer;
+                m_listening = m_server->listen(name);
+                m_errorString = m_server->errorString();
+            },
+            Qt::BlockingQueuedConnection);
+        // Delivered here, in the test's thread.
+        QObject::connect(m_server, &platform::LocalServer::lineReceived, &m_receiver,
+                         [this](const QByteArray& line) { m_lines.append(line); });
+    }
+    ~Served()
+    {
+        QMetaObject::invokeMethod(
+            &m_context, [this] { delete m_server; }, Qt::BlockingQueuedConnection);
+        m_thread.quit();
+        m_thread.wait();
+    }
+    Served(const Served&) = delete;
+    Served& operator=(const Served&) = delete;
+
+    bool listening() const { return m_listening; }
+    const QString& errorString() const { return m_errorString; }
+    // The lines heard so far.
+    const QList<QByteArray>& lines() const { return m_lines; }
+
+private:
+    QThread m_thread;
+    QObject m_context;
+    QObject m_receiver;
+    platform::LocalServer* m_server = nullptr;
+    bool m_listening = false;
+    QString m_errorString;
+    QList<QByteArray> m_lines;
+};
+
 } // namespace
 
 class TestLocalChannel : public QObject
@@ -91,29 +139,26 @@ private Q_SLOTS:
         QFETCH(QList<QByteArray>, parts);
         QFETCH(QList<QByteArray>, heard);
         QTemporaryDir dir;
-        platform::LocalServer server;
-        QVERIFY2(server.listen(serverName(dir)), qPrintable(server.errorString()));
-        QSignalSpy lines(&server, &platform::LocalServer::lineReceived);
+        Served server(serverName(dir));
+        QVERIFY2(server.listening(), qPrintable(server.errorString()));
 
         QVERIFY(sendParts(serverName(dir), parts));
         // A connection after it is heard once whatever came before it was read.
         QVERIFY(sendParts(serverName(dir), {"end\n"}));
 
-        QTRY_VERIFY_WITH_TIMEOUT(!lines.isEmpty() && lines.last().first().toByteArray() == "end", TimeoutMs);
-        QList<QByteArray> got;
-        for (const QList<QVariant>& line : std::as_const(lines))
-            got.append(line.first().toByteArray());
-        QCOMPARE(got, heard + QList<QByteArray>{"end"});
+        QTRY_VERIFY_WITH_TIMEOUT(!server.lines().isEmpty() && server.lines().last() == "end",
+                                 TimeoutMs);
+        QCOMPARE(server.lines(), heard + QList<QByteArray>{"end"});
     }
 
     // A client that sends too much is cut off, not left waiting.
     void serverDropsAConnectionThatSendsTooMuch()
     {
         QTemporaryDir dir;
-        platform::LocalServer server;
-        QVERIFY(server.listen(serverName(dir)));
-        std::unique_ptr<QLocalSocket> client = sendParts(
-            serverName(dir), {QByteArray(platform::LocalServer::MaxLine + 1, 'a')}, true);
+        Served server(serverName(dir));
+        QVERIFY(server.listening());
+        std::unique_ptr<QLocalSocket> client =
+            sendParts(serverName(dir), {QByteArray(platform::LocalServer::MaxLine + 1, 'a')}, true);
         QVERIFY(client);
         QTRY_COMPARE_WITH_TIMEOUT(client->state(), QLocalSocket::UnconnectedState, TimeoutMs);
     }
@@ -122,15 +167,13 @@ private Q_SLOTS:
     void clientSendsALine()
     {
         QTemporaryDir dir;
-        platform::LocalServer server;
-        QVERIFY(server.listen(serverName(dir)));
-        QSignalSpy lines(&server, &platform::LocalServer::lineReceived);
+        Served server(serverName(dir));
+        QVERIFY(server.listening());
         platform::LocalClient client;
         QVERIFY2(client.connectTo(serverName(dir), TimeoutMs), qPrintable(client.errorString()));
         QCOMPARE(client.failure(), platform::LocalClient::Failure::None);
         QVERIFY(client.send("toggle abc\n", TimeoutMs));
-        QTRY_COMPARE_WITH_TIMEOUT(lines.size(), 1, TimeoutMs);
-        QCOMPARE(lines.first().first().toByteArray(), QByteArray("toggle abc"));
+        QTRY_COMPARE_WITH_TIMEOUT(server.lines(), QList<QByteArray>{"toggle abc"}, TimeoutMs);
     }
 
     // What a start is told when nobody serves the name: nothing there, or a leftover that
@@ -176,8 +219,10 @@ private Q_SLOTS:
         QVERIFY(!client.send("raise\n", TimeoutMs));
     }
 
+#ifdef Q_OS_UNIX
     // A second server on a name in use is told so; the first keeps it, and once a leftover is
-    // removed the name can be served again.
+    // removed the name can be served again. (A named pipe has many instances: on Windows a
+    // second server is not told.)
     void nameInUse()
     {
         QTemporaryDir dir;
@@ -193,7 +238,6 @@ private Q_SLOTS:
         QVERIFY2(third.listen(serverName(dir)), qPrintable(third.errorString()));
     }
 
-#ifdef Q_OS_UNIX
     // The socket file is this user's alone, and a server that ends removes its own file but
     // never one that took its place.
     void socketFileIsOwnAndRemovedByItsOwner()
