@@ -3,6 +3,7 @@
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QPointer>
+#include <QVariant>
 
 // Windows has Qt Network's named pipes: a pipe's access list and its overlapped reads are what
 // QLocalServer already gets right, and the library is in the package either way.
