@@ -535,25 +535,33 @@ QHash<int, int> MySqlite::countsByCid()
         while (s.step())
             ++counts[int(s.integer(0))];
     }
-    // The scan passed every page of the table through SQLite's cache, which would keep them for
-    // the rest of the run: a megabyte at 10,000 items, held from start-up on for reads that come
-    // seldom (an expand), and that the system's own file cache serves nearly as fast. Given back
-    // now, the memory serves the window that is built next.
-    sqlite3_db_release_memory(m_db);
+    releaseCache();
     return counts;
 }
 
 QHash<int, QList<Item>> MySqlite::SelectNegativeContainers()
 {
     static const QByteArray sql = QByteArray(kItemColumns) + "WHERE cid < 0 ORDER BY ID";
-    Statement s(m_db, sql.constData());
     QHash<int, QList<Item>> rows;
-    SharedTexts icons;
-    while (s.step()) {
-        Item item = readItem(s, &icons);
-        rows[item.cid].append(std::move(item));
+    {
+        Statement s(m_db, sql.constData());
+        SharedTexts icons;
+        while (s.step()) {
+            Item item = readItem(s, &icons);
+            rows[item.cid].append(std::move(item));
+        }
     }
+    releaseCache();
     return rows;
+}
+
+void MySqlite::releaseCache()
+{
+    // A scan passes every page of the table through SQLite's cache, which would keep them for
+    // the rest of the run: a megabyte at 10,000 items, held from start-up on for reads that come
+    // seldom (an expand), and that the system's own file cache serves nearly as fast. Given back
+    // at once, the memory serves the window that is built next.
+    sqlite3_db_release_memory(m_db);
 }
 
 void MySqlite::deleteTableLine(qint64 ID)

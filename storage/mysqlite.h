@@ -93,6 +93,8 @@ public:
     static QStringList createStatements();
 
 private:
+    // Gives back the pages a start-up scan left in SQLite's cache.
+    void releaseCache();
     void open(const QString& programDir);
     void CreateTable();
     [[noreturn]] void fail(const char* what) const;
