@@ -8,6 +8,7 @@
 #include "keynav.h"
 #include "line_next.h"
 #include "menulabels.h"
+#include "pendingtile.h"
 #include "popupmenu.h"
 #include "storage/mysqlite.h"
 #include "widgetcontext.h"
@@ -16,6 +17,7 @@
 #include <QDropEvent>
 #include <QKeyEvent>
 #include <QMenu>
+#include <QPointer>
 #include <QRegularExpression>
 
 QString headerTitle(const QString& name, int count)
@@ -66,12 +68,36 @@ line::line(const WidgetContext& context, QWidget* host) : m_context(&context)
     pushButton_down->setFocusPolicy(Qt::NoFocus);
     pushButton_fl->setFocusPolicy(Qt::TabFocus);
     pushButton_fl->installEventFilter(this);
-    connect(pushButton_down, &QPushButton::toggled, this,
-            [this] { accessible::headerChanged(this); });
+    connect(pushButton_down, &QPushButton::toggled, this, [this] {
+        accessible::headerChanged(this);
+        showPendingMark();
+    });
+}
+
+void line::showPendingMark()
+{
+    const bool waiting = pane && !pane->pendingTiles().isEmpty() && !pushButton_down->isChecked();
+    if (!waiting) {
+        if (m_pendingMark)
+            m_pendingMark->hide();
+        return;
+    }
+    if (!m_pendingMark) {
+        m_pendingMark = new BusyMark(centralwidget_line);
+        m_pendingMark->setAttribute(Qt::WA_TransparentForMouseEvents);
+        centralwidget_line->installEventFilter(this);
+    }
+    m_pendingMark->move(centralwidget_line->width() - BusyMark::Side - 8,
+                        (centralwidget_line->height() - BusyMark::Side) / 2);
+    m_pendingMark->raise();
+    m_pendingMark->show();
 }
 
 bool line::eventFilter(QObject* watched, QEvent* event)
 {
+    if (watched == centralwidget_line && event->type() == QEvent::Resize && m_pendingMark &&
+        m_pendingMark->isVisible())
+        showPendingMark();
     if (watched == pushButton_fl && event->type() == QEvent::KeyPress && m_context->navigator &&
         keynav::headerKey(*m_context->navigator, this, static_cast<QKeyEvent*>(event)))
         return true;
@@ -191,6 +217,17 @@ void line::dropEvent(QDropEvent* event)
             refreshpanetitle(pane->tileCount());
             Q_EMIT dropped(item);
         });
+        // Pending tiles in a closed pane are unseen: the row shows that a drop is under way.
+        view.pend = [this, pend = view.pend](const QString& text) -> std::function<void()> {
+            std::function<void()> end = pend(text);
+            showPendingMark();
+            return [self = QPointer<line>(this), end] {
+                if (end)
+                    end();
+                if (self)
+                    self->showPendingMark();
+            };
+        };
     } else {
         view.show = [this](const Item& item) { Q_EMIT dropped(item); };
     }

@@ -5,6 +5,7 @@
 
 #include <QMainWindow>
 
+class BusyMark;
 class QMenu;
 class line_next;
 struct WidgetContext;
@@ -60,9 +61,13 @@ protected:
 
 private:
     void deleteCategory();
+    // The busy mark at the row's end: shown while the category is closed and drops on it are
+    // still being looked up, whose pending tiles wait unseen in its pane.
+    void showPendingMark();
 
     const WidgetContext* m_context = nullptr;
     QMenu* popMenu = nullptr;
+    BusyMark* m_pendingMark = nullptr;
 };
 
 // A header's title: the category's name, " {", its item count, "}".

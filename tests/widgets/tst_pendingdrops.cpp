@@ -253,6 +253,42 @@ private Q_SLOTS:
         QCOMPARE(rows.at(0).name, u"bottomButton2"_s);
     }
 
+    // A drop on a closed category waits unseen in its pane: the header shows a busy mark until
+    // the drop is settled, and leaves it to the pending tile while the category is open.
+    void aClosedCategoryShowsItsPendingDropOnItsHeader()
+    {
+        HttpTestServer server(slowPage("Slow page"));
+        QVERIFY(server.isListening());
+        MyWindow* w = f->startShown();
+        QVERIFY(w);
+        line* row = header(2);
+        auto markShown = [row] {
+            const auto* mark = row->findChild<BusyMark*>();
+            return mark && mark->isVisible();
+        };
+        QVERIFY(!markShown());
+
+        QVERIFY(dropNow(row, server.url(u"/slow"_s)));
+        QTRY_VERIFY(server.holding());
+        QVERIFY(markShown());
+        const auto* mark = row->findChild<BusyMark*>();
+        QVERIFY(row->rect().contains(mark->geometry().translated(
+            mark->parentWidget()->mapTo(row, QPoint(0, 0)))));
+
+        clickMarker(2);
+        QCOMPARE(expandedIndex(), 2);
+        QVERIFY(!markShown());
+        QCOMPARE(pendingTexts(categoryPane(2)), QStringList{server.url(u"/slow"_s)});
+        clickMarker(2);
+        QCOMPARE(expandedIndex(), -1);
+        QVERIFY(markShown());
+
+        server.release();
+        QVERIFY(settleDrops());
+        QVERIFY(!markShown());
+        QCOMPARE(storedNames(*f, 3), QStringList{u"Slow page"_s});
+    }
+
     // While a page is fetched the window answers: a click on a header, delivered through the
     // event loop, opens its category before the page has answered.
     void theWindowAnswersWhileAPageIsFetched()
