@@ -272,8 +272,8 @@ private Q_SLOTS:
         QTRY_VERIFY(server.holding());
         QVERIFY(markShown());
         const auto* mark = row->findChild<BusyMark*>();
-        QVERIFY(row->rect().contains(mark->geometry().translated(
-            mark->parentWidget()->mapTo(row, QPoint(0, 0)))));
+        QVERIFY(row->rect().contains(
+            mark->geometry().translated(mark->parentWidget()->mapTo(row, QPoint(0, 0)))));
 
         clickMarker(2);
         QCOMPARE(expandedIndex(), 2);
