@@ -496,7 +496,7 @@ Stall stallDrop(StallProbe& probe, const QString& what, line* header, const QStr
         [&] { return need::mysqlite->SelectLineNextCount(cid) >= before + expected; }, deadlineMs);
 }
 
-void stallManyFiles(StallProbe& probe, line* header, int files)
+void stallManyFiles(StallProbe& probe, const char* name, line* header, int files)
 {
     QTemporaryDir desk;
     if (!desk.isValid())
@@ -512,7 +512,7 @@ void stallManyFiles(StallProbe& probe, line* header, int files)
     // A file manager puts one URL a line in the drag's text.
     const Stall stall = stallDrop(probe, QStringLiteral("the drop of %1 files").arg(files), header,
                                   urls.join(QLatin1Char('\n')), files, 300000);
-    reportStall("drop-many-files", stall, QStringLiteral("files=%1").arg(files));
+    reportStall(name, stall, QStringLiteral("files=%1").arg(files));
 }
 
 void stallSlowWebPage(StallProbe& probe, line* header, int delayMs)
@@ -560,11 +560,13 @@ void probeStalls(MyWindow& window, const Options& options)
     reportStall("search-first", search, QStringLiteral("results=%1").arg(results->tileCount()));
     stallScrolling(probe, "scroll-results", results);
 
-    // Back to the categories, where the drops land on the last header.
+    // Back to the categories, where the drops land on the last header, closed, and on the big
+    // category, still open, whose pending tiles are laid out behind its 1,000 tiles.
     window.pushButton_pan1->click();
     settle(window);
     line* header = need::arr_line.last();
-    stallManyFiles(probe, header, options.stallFiles);
+    stallManyFiles(probe, "drop-many-files", header, options.stallFiles);
+    stallManyFiles(probe, "drop-many-files-open", big, options.stallFiles);
     stallSlowWebPage(probe, header, options.webDelayMs);
 }
 

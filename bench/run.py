@@ -95,6 +95,7 @@ ACTIONS = [
 STALLS = [
     ("drop-slow-web-page", "web drop, the server answering late"),
     ("drop-many-files", "drop of many files at once"),
+    ("drop-many-files-open", "the same on the open category of 1,000 tiles"),
     ("expand-first", "first expand of the big category"),
     ("scroll-tiles", "scrolling through its tiles"),
     ("search-first", "search with many results"),
