@@ -13,6 +13,7 @@
 #include <QScrollBar>
 #include <QSet>
 #include <algorithm>
+#include <utility>
 
 line_next::line_next(const WidgetContext& context, QWidget* host) : m_context(&context)
 {
@@ -126,44 +127,81 @@ void line_next::fitRows()
 
 void line_next::placePending()
 {
-    if (m_pending.isEmpty())
-        return;
+    m_placeScheduled = false;
     // A pane whose records are not read yet is closed: its pending tiles wait at the start
-    // and move behind the records when they are read.
-    for (qsizetype i = 0; i < m_pending.size(); ++i) {
-        gridLayout->removeWidget(m_pending.at(i));
-        placePendingAt(i);
-    }
-    if (centralwidget_line_next->isVisible())
+    // and move behind the records when they are read. Only the tiles whose cell changed move:
+    // while a drop of many is stored, each stored item takes the cell its pending tile left,
+    // and the others stay where they are.
+    bool moved = false;
+    for (qsizetype i = 0; i < m_pending.size(); ++i)
+        moved = placePendingAt(i) || moved;
+    if (moved && centralwidget_line_next->isVisible())
         gridLayout->activate();
 }
 
-void line_next::placePendingAt(qsizetype index)
+bool line_next::placePendingAt(qsizetype index)
 {
+    PendingTile* tile = m_pending.at(index);
     const qsizetype cell = (m_unread ? 0 : m_items.size()) + index;
-    gridLayout->addWidget(m_pending.at(index), int(cell / Columns), int(cell % Columns), 1, 1);
+    const auto placed = m_pendingCells.constFind(tile);
+    if (placed != m_pendingCells.cend() && *placed == cell)
+        return false;
+    if (placed != m_pendingCells.cend())
+        gridLayout->removeWidget(tile);
+    gridLayout->addWidget(tile, int(cell / Columns), int(cell % Columns), 1, 1);
+    m_pendingCells.insert(tile, cell);
+    return true;
 }
 
 PendingTile* line_next::addPending(const QString& text)
 {
+    // Showing a tile in a shown pane lays the whole grid out there and then, every tile of it:
+    // for a drop of hundreds of files on an open category of a thousand tiles, the square of
+    // their number. The tiles of one drop are shown together instead, in the next turn of the
+    // event loop (before the frame that paints them), with the grid laid out once. Asked for
+    // first, so that it comes before the show Qt itself queues for a widget added to a shown
+    // layout.
+    const bool shown = centralwidget_line_next->isVisible();
+    if (shown && m_toShow.isEmpty())
+        QMetaObject::invokeMethod(this, &line_next::showPending, Qt::QueuedConnection);
     auto* tile = new PendingTile(text, this);
     m_pending.append(tile);
     // The tiles pending before it keep their cells, so only the new one is placed: a drop of
-    // hundreds of files would otherwise move every earlier one again for each, the square of
-    // their number. The layout follows in the same turn of the event loop, before the frame.
+    // hundreds of files would otherwise move every earlier one again for each.
     placePendingAt(m_pending.size() - 1);
-    tile->show();
+    if (shown)
+        m_toShow.append(tile);
+    else
+        tile->show(); // with the pane, when it opens
     return tile;
+}
+
+void line_next::showPending()
+{
+    const QList<QPointer<PendingTile>> tiles = std::exchange(m_toShow, {});
+    gridLayout->setEnabled(false);
+    for (const QPointer<PendingTile>& tile : tiles) {
+        if (tile && m_pending.contains(tile.data()))
+            tile->show();
+    }
+    gridLayout->setEnabled(true);
+    gridLayout->activate();
 }
 
 void line_next::endPending(PendingTile* tile)
 {
     if (!m_pending.removeOne(tile))
         return;
+    m_pendingCells.remove(tile);
     gridLayout->removeWidget(tile);
     tile->hide();
     tile->deleteLater();
-    placePending();
+    // The tiles after it close up in the next turn of the event loop, unless the stored item
+    // that took its cell has put them back where they were by then (fitRows).
+    if (!m_placeScheduled && !m_pending.isEmpty()) {
+        m_placeScheduled = true;
+        QMetaObject::invokeMethod(this, &line_next::placePending, Qt::QueuedConnection);
+    }
 }
 
 DropView line_next::dropView(const std::function<void(const Item&)>& stored)

@@ -4,6 +4,7 @@
 #include "droppath.h"
 #include "ui_line_next.h"
 
+#include <QHash>
 #include <QList>
 #include <QMainWindow>
 #include <QPointer>
@@ -148,12 +149,19 @@ private:
     void eraseAt(qsizetype index);
     // Puts the pending tiles in the cells after the records.
     void placePending();
-    void placePendingAt(qsizetype index);
+    // Puts the pending tile at `index` in its cell; false when it was there already.
+    bool placePendingAt(qsizetype index);
+    void showPending();
 
     const WidgetContext* m_context = nullptr;
     QList<Item> m_items;
     QList<myQLabel*> m_tiles; // one per record, null until made
     QList<PendingTile*> m_pending;
+    // Pending tiles of a shown pane not shown yet (see addPending).
+    QList<QPointer<PendingTile>> m_toShow;
+    // The grid cell each pending tile was put in.
+    QHash<const PendingTile*, qsizetype> m_pendingCells;
+    bool m_placeScheduled = false;
     std::optional<int> m_unread; // the count of a pane whose records are not read yet
     QList<Item> m_added;         // items added to it since
     int m_rows = 0;

@@ -146,7 +146,9 @@ private Q_SLOTS:
         if (target != Target::Header) {
             pane->load();
             QCOMPARE(pendingCells(pane), QList<int>{1}); // after the one tile
-            QVERIFY(pending->isVisible());
+            // Shown from the event loop, in its cell rather than at the grid's corner.
+            QTRY_VERIFY(pending->isVisible());
+            QVERIFY(pane->gridLayout->cellRect(0, 1).contains(pending->geometry().center()));
         }
         if (target != Target::FixedPage1)
             QCOMPARE(title(1), u"不常用软件 {1}"_s);
