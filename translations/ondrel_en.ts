@@ -387,7 +387,7 @@ p, li { white-space: pre-wrap; }
         <translation>All programs{0}</translation>
     </message>
     <message>
-        <location filename="../widgets/line.cpp" line="+161"/>
+        <location filename="../widgets/line.cpp" line="+187"/>
         <source>错误提示</source>
         <translation>Error</translation>
     </message>
@@ -746,7 +746,7 @@ p, li { white-space: pre-wrap; }
 <context>
     <name>shell</name>
     <message>
-        <location filename="../platform/shell_posix.cpp" line="+40"/>
+        <location filename="../platform/shell_posix.cpp" line="+41"/>
         <location filename="../platform/shell_win.cpp" line="+157"/>
         <source>找不到文件：</source>
         <translation>File not found: </translation>
@@ -766,7 +766,7 @@ p, li { white-space: pre-wrap; }
         <translation>No icon: </translation>
     </message>
     <message>
-        <location line="+12"/>
+        <location line="+24"/>
         <location filename="../platform/shell_win.cpp" line="+26"/>
         <location line="+3"/>
         <source>无法读取快捷方式：</source>
@@ -782,7 +782,7 @@ p, li { white-space: pre-wrap; }
 <context>
     <name>startup</name>
     <message>
-        <location filename="../app/startup.cpp" line="+48"/>
+        <location filename="../app/startup.cpp" line="+50"/>
         <source>无法打开数据库，程序无法启动。
 %1</source>
         <translation>Cannot open the database: the program cannot start.
