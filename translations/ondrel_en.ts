@@ -387,7 +387,7 @@ p, li { white-space: pre-wrap; }
         <translation>All programs{0}</translation>
     </message>
     <message>
-        <location filename="../widgets/line.cpp" line="+187"/>
+        <location filename="../widgets/line.cpp" line="+198"/>
         <source>错误提示</source>
         <translation>Error</translation>
     </message>
@@ -402,7 +402,7 @@ p, li { white-space: pre-wrap; }
         <translation>Back</translation>
     </message>
     <message numerus="yes">
-        <location filename="../widgets/accessible.cpp" line="+249"/>
+        <location filename="../widgets/accessible.cpp" line="+250"/>
         <source>%1，%n 项，已展开</source>
         <translation>
             <numerusform>%1, %n item, open</numerusform>
@@ -418,7 +418,7 @@ p, li { white-space: pre-wrap; }
         </translation>
     </message>
     <message>
-        <location line="+7"/>
+        <location line="+17"/>
         <source>展开或收起%1</source>
         <translation>Open or close %1</translation>
     </message>
@@ -600,13 +600,13 @@ p, li { white-space: pre-wrap; }
 <context>
     <name>myQLabel</name>
     <message>
-        <location filename="../widgets/accessible.cpp" line="-186"/>
+        <location filename="../widgets/accessible.cpp" line="-197"/>
         <source>%1，%2</source>
         <comment>a tile read out: the item&apos;s kind, its category</comment>
         <translation>%1, %2</translation>
     </message>
     <message>
-        <location line="+147"/>
+        <location line="+148"/>
         <source>文件夹</source>
         <translation>folder</translation>
     </message>

@@ -140,6 +140,7 @@ public:
             state.expandable = true;
             state.expanded = expanded(header);
             state.collapsed = !state.expanded;
+            state.busy = header->showsPendingDrops();
         }
         return state;
     }
@@ -249,6 +250,16 @@ QString headerName(const QString& category, int count, bool expanded)
     const QString text = expanded ? line::tr("%1，%n 项，已展开", nullptr, count)
                                   : line::tr("%1，%n 项，已收起", nullptr, count);
     return text.arg(category);
+}
+
+void headerBusyChanged(line* header)
+{
+    if (!QAccessible::isActive())
+        return;
+    QAccessible::State changed;
+    changed.busy = true;
+    QAccessibleStateChangeEvent busy(header->pushButton_fl, changed);
+    QAccessible::updateAccessibility(&busy);
 }
 
 void headerChanged(line* header)

@@ -30,6 +30,10 @@ QString headerName(const QString& category, int count, bool expanded);
 // screen reader is told the new name and state of its title.
 void headerChanged(line* header);
 
+// Header `header` began or stopped showing that drops on its closed category are being looked
+// up: its title is busy meanwhile.
+void headerBusyChanged(line* header);
+
 // An interface that reads `button` as a page tab, selected while it is checked, for the
 // factory of whoever knows which buttons are tabs.
 QAccessibleInterface* pageTabInterface(QAbstractButton* button);

@@ -19,6 +19,7 @@
 #include <QMenu>
 #include <QPointer>
 #include <QRegularExpression>
+#include <QScopeGuard>
 
 QString headerTitle(const QString& name, int count)
 {
@@ -74,9 +75,19 @@ line::line(const WidgetContext& context, QWidget* host) : m_context(&context)
     });
 }
 
+bool line::showsPendingDrops() const
+{
+    return m_pendingMark && !m_pendingMark->isHidden();
+}
+
 void line::showPendingMark()
 {
     const bool waiting = pane && !pane->pendingTiles().isEmpty() && !pushButton_down->isChecked();
+    // A screen reader hears the title become busy, and idle again.
+    const auto told = qScopeGuard([this, before = showsPendingDrops()] {
+        if (showsPendingDrops() != before)
+            accessible::headerBusyChanged(this);
+    });
     if (!waiting) {
         if (m_pendingMark)
             m_pendingMark->hide();

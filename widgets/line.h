@@ -35,6 +35,8 @@ public:
     void refreshpanetitle(int k);
     // The context menu, built when first needed.
     QMenu* menu();
+    // Whether the row shows that drops on its closed category are still being looked up.
+    bool showsPendingDrops() const;
     const WidgetContext& context() const { return *m_context; }
 
 Q_SIGNALS:

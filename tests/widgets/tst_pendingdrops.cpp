@@ -7,6 +7,7 @@
 #include "widgets/mybutton.h"
 #include "widgets/pendingtile.h"
 
+#include <QAccessible>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QRegularExpression>
@@ -264,30 +265,34 @@ private Q_SLOTS:
         MyWindow* w = f->startShown();
         QVERIFY(w);
         line* row = header(2);
+        // Seen as the busy mark, and heard as the title's busy state: both or neither.
         auto markShown = [row] {
             const auto* mark = row->findChild<BusyMark*>();
-            return mark && mark->isVisible();
+            const QAccessibleInterface* title =
+                QAccessible::queryAccessibleInterface(row->pushButton_fl);
+            return std::make_pair(mark && mark->isVisible(), title && title->state().busy);
         };
-        QVERIFY(!markShown());
+        const auto both = std::make_pair(true, true), neither = std::make_pair(false, false);
+        QCOMPARE(markShown(), neither);
 
         QVERIFY(dropNow(row, server.url(u"/slow"_s)));
         QTRY_VERIFY(server.holding());
-        QVERIFY(markShown());
+        QCOMPARE(markShown(), both);
         const auto* mark = row->findChild<BusyMark*>();
         QVERIFY(row->rect().contains(
             mark->geometry().translated(mark->parentWidget()->mapTo(row, QPoint(0, 0)))));
 
         clickMarker(2);
         QCOMPARE(expandedIndex(), 2);
-        QVERIFY(!markShown());
+        QCOMPARE(markShown(), neither);
         QCOMPARE(pendingTexts(categoryPane(2)), QStringList{server.url(u"/slow"_s)});
         clickMarker(2);
         QCOMPARE(expandedIndex(), -1);
-        QVERIFY(markShown());
+        QCOMPARE(markShown(), both);
 
         server.release();
         QVERIFY(settleDrops());
-        QVERIFY(!markShown());
+        QCOMPARE(markShown(), neither);
         QCOMPARE(storedNames(*f, 3), QStringList{u"Slow page"_s});
     }
 
