@@ -3,10 +3,10 @@
 #include "httptestserver.h"
 #include "intake/dropqueue.h"
 #include "storage/mysqlite.h"
+#include "testfiles.h"
 #include "tests/support/fakeshell.h"
 
 #include <QDir>
-#include <QFile>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -86,11 +86,9 @@ void TestDropQueue::init()
     m_db = std::make_unique<MySqlite>(m_dir->path()); // also enters the folder
     m_shell = std::make_unique<FakeShell>();
     m_src = m_dir->filePath(u"src"_s);
-    QVERIFY(QDir().mkpath(m_src + u"/Music"_s));
-    for (const QString& name : {u"report.txt"_s, u"other.txt"_s}) {
-        QFile file(m_src + u'/' + name);
-        QVERIFY(file.open(QIODevice::WriteOnly));
-    }
+    QVERIFY(createFolder(m_src + u"/Music"_s));
+    for (const QString& name : {u"report.txt"_s, u"other.txt"_s})
+        QVERIFY(writeFile(m_src + u'/' + name, QByteArray()));
     m_answers.clear();
     m_arrival.clear();
 }
